@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+class QuestionBank;
+class ReportPage;
+
+// Reads a result code back: every group whose digit is "1" raises the count
+// (shown through `showCount` as it grows), every other group puts its question,
+// the chosen answer and the right answer on the page, which is written and shown
+// after each wrong group. Starts with the all-correct line on the page. The
+// caller has already shown the count label at "0". Throws KervisError "'<c>' is
+// not a valid integer value" for a wrong group whose digit is no decimal digit;
+// what was done up to there stays done.
+//
+// A wrong group whose code names no question gets a line naming that code
+// (HTML-escaped) instead of any question's texts. A text of fewer than 75 whole
+// groups ends the page with a line saying how many answers it held.
+void analyseResultCode(std::string_view codeText, const QuestionBank& bank, ReportPage& page,
+                       const std::function<void(int correct)>& showCount);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// What a deployment sets in its settings file, read once at start-up.
+struct DeploymentSettings {
+    // Offers the curator side through keyboard shortcuts.
+    bool CuratorTools = false;
+    // Argon2id hash strings of the curator check's secrets; empty when unset.
+    std::string AccessPrefixA;
+    std::string AccessPrefixB;
+    std::string MasterCode;
+};
+
+// The INI file of organisation "Kervistest", application "kervistest": the
+// user's file first, then the system's.
+DeploymentSettings readDeploymentSettings();

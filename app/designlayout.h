@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+// The windows were laid out in pixels for a classic desktop: sizes are outer
+// sizes with a sizeable frame and caption, places are client pixels.
+namespace designlayout {
+
+// Places a top-level window at its screen position with the client area that
+// the outer size leaves inside the frame.
+void placeWindow(QWidget* window, int left, int top, int outerWidth, int outerHeight);
+
+// Places a control on its window's client area.
+void placeControl(QWidget* control, int left, int top, int width, int height);
+
+// Stand-ins with Cyrillic glyphs for the design's fonts.
+QFont windowFont();   // "MS Sans Serif", 8 pt (11-pixel characters)
+QFont progressFont(); // "MS Sans Serif" with 32-pixel characters
+QFont scoreFont();    // "@Arial Unicode MS", 32-pixel characters, bold
+
+} // namespace designlayout

@@ -1,0 +1,27 @@
+#include "errorreporter.h"
+
+#include "common/kervistesterror.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+void showErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ErrorReporter::kCaption), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+ErrorReporter::Sink& currentSink() {
+    static ErrorReporter::Sink sink = showErrorBox;
+    return sink;
+}
+
+} // namespace
+
+void ErrorReporter::setSink(Sink sink) { currentSink() = sink ? std::move(sink) : showErrorBox; }
+
+void ErrorReporter::report(const std::string& message) {
+    currentSink()(QString::fromStdString(errorBoxText(message)));
+}

@@ -1,0 +1,22 @@
+#include "app/deploymentsettings.h"
+#include "app/kervistestapp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // The title "Kervistest" names the error box and, through the desktop entry
+    // and the window class, the task-bar button; the window captions stay as
+    // they are.
+    QApplication::setApplicationName(QStringLiteral("kervistest"));
+    QApplication::setOrganizationName(QStringLiteral("Kervistest"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("kervistest"));
+
+    Form1Setup setup;
+    setup.settings = readDeploymentSettings();
+    setup.decimalSeparator = userDecimalSeparator();
+    KervistestApp windows(std::move(setup), [] { QCoreApplication::quit(); });
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include "analysis/analysis.h"
+#include "page/reportpage.h"
+#include "quiz/questionbank.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The heaviest analysis: every one of the 75 answers wrong, so the page is
+// rewritten and shown after each group, here into real files.
+void BM_AnalyseAllWrongCode(benchmark::State& state) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kervistest-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("cannot create a temporary directory");
+        return;
+    }
+    const std::filesystem::path dir = pattern;
+
+    std::string code;
+    for (int k = 0; k < 75; ++k)
+        code += questionCode(k) + static_cast<char>('2' + k % 3);
+
+    const QuestionBank& bank = QuestionBank::builtIn();
+    ReportPage page(nullptr, [&dir](std::error_code&) { return dir; });
+    int shown = 0;
+    for (auto _ : state) {
+        analyseResultCode(code, bank, page, [&shown](int correct) { shown = correct; });
+        benchmark::DoNotOptimize(shown);
+    }
+    state.SetItemsProcessed(state.iterations() * 75);
+
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_AnalyseAllWrongCode)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "pageview.h"
+
+#include "app/textconv.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+void PageView::navigate(const std::filesystem::path& absoluteFile) {
+    requestedFile_ = absoluteFile;
+    if (loadPending_)
+        return;
+    loadPending_ = true;
+    QMetaObject::invokeMethod(this, &PageView::loadRequestedFile, Qt::QueuedConnection);
+}
+
+void PageView::loadRequestedFile() {
+    loadPending_ = false;
+    ++loadCount_;
+    shownFile_ = requestedFile_;
+    // The file declares no character set: it is Windows-1251 text. A file that
+    // cannot be read shows as a blank page.
+    QFile file(QString::fromStdU16String(shownFile_.u16string()));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    setHtml(fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}

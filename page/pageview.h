@@ -1,0 +1,28 @@
+#pragma once
+
+#include "page/reportpage.h"
+
+#include <QTextBrowser>
+
+// The test window's page display. A request only notes the file; the file is
+// read once the event that asked has returned, so of several writes in one
+// event the last is seen, and it is read afresh on every load.
+class PageView : public QTextBrowser, public PageDisplay {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+
+    void navigate(const std::filesystem::path& absoluteFile) override;
+
+    // How many times a file was loaded; one per event however many requests.
+    int loadCount() const { return loadCount_; }
+    const std::filesystem::path& shownFile() const { return shownFile_; }
+
+private:
+    void loadRequestedFile();
+
+    std::filesystem::path requestedFile_;
+    std::filesystem::path shownFile_;
+    bool loadPending_ = false;
+    int loadCount_ = 0;
+};

@@ -1,0 +1,60 @@
+#include "questionbank.h"
+
+#include "common/cp1251.h"
+#include "common/kervistesterror.h"
+#include "quiz/runstate.h"
+
+extern const char kQuestionBankUtf8[];
+extern const unsigned long kQuestionBankUtf8Size;
+
+QuestionBank::QuestionBank(std::vector<std::string> lines) : lines_(std::move(lines)) {
+    if (lines_.size() != kQuestionCount * kLinesPerQuestion)
+        throw KervisError("The question bank holds " + std::to_string(lines_.size()) +
+                          " lines instead of 375");
+}
+
+const std::string& QuestionBank::line(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= lines_.size())
+        throw KervisError("List index out of bounds (" + std::to_string(index) + ")");
+    return lines_[static_cast<std::size_t>(index)];
+}
+
+QuestionBank QuestionBank::fromUtf8(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view utf8 = text.substr(start, end - start);
+        if (!utf8.empty() && utf8.back() == '\r')
+            utf8.remove_suffix(1);
+        auto bytes = cp1251::fromUtf8(utf8);
+        if (!bytes)
+            throw KervisError("Question bank line " + std::to_string(lines.size() + 1) +
+                              " has a character without a Windows-1251 code");
+        lines.push_back(std::move(*bytes));
+        start = end + 1;
+    }
+    return QuestionBank(std::move(lines));
+}
+
+const QuestionBank& QuestionBank::builtIn() {
+    static const QuestionBank bank =
+        fromUtf8(std::string_view(kQuestionBankUtf8, kQuestionBankUtf8Size));
+    return bank;
+}
+
+std::string questionCode(int question) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    const int value = question + 16;
+    return {kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
+}
+
+std::optional<int> questionOfCode(std::string_view code) {
+    for (int k = 0; k < kQuestionCount; ++k) {
+        if (code == questionCode(k))
+            return k;
+    }
+    return std::nullopt;
+}

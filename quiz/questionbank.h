@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The 75 questions: five lines each, the question, the right answer and three
+// wrong answers, as Windows-1251 text.
+class QuestionBank {
+public:
+    static constexpr int kLinesPerQuestion = 5;
+
+    // The bank compiled into the program.
+    static const QuestionBank& builtIn();
+
+    // Takes UTF-8 text of one line per bank line (LF or CR LF endings); throws
+    // KervisError naming the line when it is not 375 lines of Windows-1251 text.
+    static QuestionBank fromUtf8(std::string_view text);
+
+    explicit QuestionBank(std::vector<std::string> lines);
+
+    // Throws KervisError "List index out of bounds (<index>)" outside the bank.
+    const std::string& line(int index) const;
+    const std::string& questionText(int question) const { return line(question * 5); }
+    // Answer 1 is the right one; 2 to 4 are wrong.
+    const std::string& answer(int question, int number) const { return line(question * 5 + number); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The two-character name of bank question k: k + 16 as two upper-case
+// hexadecimal digits, "10" to "5A".
+std::string questionCode(int question);
+
+// The bank question whose code equals `code` exactly, byte for byte.
+std::optional<int> questionOfCode(std::string_view code);

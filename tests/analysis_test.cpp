@@ -1,0 +1,426 @@
+#include "analysis/analysis.h"
+
+#include "common/cp1251.h"
+#include "common/kervistesterror.h"
+#include "page/reportpage.h"
+#include "quiz/questionbank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QuestionBank& bank() {
+    return QuestionBank::builtIn();
+}
+
+// The page texts, written here in UTF-8.
+std::string cp(std::string_view utf8) {
+    auto bytes = cp1251::fromUtf8(utf8);
+    if (!bytes)
+        throw std::logic_error("test text without a Windows-1251 code");
+    return *bytes;
+}
+
+// Spelled with the byte itself: a Latin "o" in its place would look the same on screen.
+std::string allCorrectLine() {
+    return cp("Все ответы верны 0_") + "\xEE" + " ??? <br><br>";
+}
+
+std::string questionLine(int k) {
+    return cp("<b>Вопрос:</b> ") + bank().questionText(k) + "<br>";
+}
+
+std::string unknownQuestionLine(const std::string& shownCode) {
+    return cp("<b>Вопрос:</b> неизвестный код вопроса «") + shownCode + cp("»<br>");
+}
+
+std::string incompleteLine(int answers) {
+    return cp("<br><b>Внимание:</b> код неполный, в нём ответов: ") + std::to_string(answers) +
+           cp(" из 75<br>");
+}
+
+std::string fileBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The order in which the questions were asked; anything but bank order, so a
+// page written in bank order is caught.
+int asked(int step) {
+    return (step * 7 + 3) % 75;
+}
+
+std::vector<int> countsUpTo(int n) {
+    std::vector<int> counts(n);
+    std::iota(counts.begin(), counts.end(), 1);
+    return counts;
+}
+
+struct CodeCase {
+    std::string name;
+    std::string code;
+    std::vector<std::string> page; // the expected lines of the page file
+    int correct = 0;
+    int navigations = 0;
+};
+
+struct ErrorCase {
+    std::string name;
+    std::string code;
+    std::string message;
+    int correct = 0;
+    std::vector<std::string> file;   // what the page file holds afterwards
+    std::vector<std::string> buffer; // what is left in the page buffer
+};
+
+// Builds a code group by group together with the page it must give.
+class CodeBuilder {
+public:
+    CodeBuilder& right(int k) { return rightGroup(questionCode(k)); }
+    // A "1" counts whatever stands before it.
+    CodeBuilder& rightGroup(const std::string& codeChars) {
+        code_ += codeChars + "1";
+        ++groups_;
+        ++correct_;
+        return *this;
+    }
+    CodeBuilder& wrong(int k, char digit) {
+        code_ += questionCode(k) + digit;
+        ++groups_;
+        ++wrongGroups_;
+        lines_.push_back(questionLine(k));
+        if (digit >= '2' && digit <= '4')
+            lines_.push_back(cp("<b>Ответ:</b> ") + bank().answer(k, digit - '0'));
+        lines_.push_back(cp("<br><b>Верный ответ:</b> ") + bank().answer(k, 1) + "<br><br>");
+        return *this;
+    }
+    CodeBuilder& unknown(const std::string& codeChars, char digit, const std::string& shownCode) {
+        code_ += codeChars + digit;
+        ++groups_;
+        ++wrongGroups_;
+        lines_.push_back(unknownQuestionLine(shownCode));
+        lines_.push_back(cp("<br><b>Верный ответ:</b> неизвестен<br><br>"));
+        return *this;
+    }
+    // Characters the analysis must not read as a group.
+    CodeBuilder& ignored(const std::string& text) {
+        code_ += text;
+        return *this;
+    }
+    int groups() const { return groups_; }
+
+    CodeCase result(std::string name) const {
+        CodeCase c{std::move(name), code_, lines_, correct_, 1 + wrongGroups_};
+        if (c.page.empty())
+            c.page.push_back(allCorrectLine());
+        if (groups_ < 75) {
+            c.page.push_back(incompleteLine(groups_));
+            ++c.navigations;
+        }
+        return c;
+    }
+
+    // The group that stops the analysis: a known or unknown code with a digit
+    // that is no decimal digit; `shown` is that character in UTF-8.
+    ErrorCase failing(std::string name, const std::string& codeChars, char digit,
+                      const std::string& shown) const {
+        const auto k = questionOfCode(codeChars);
+        ErrorCase c{std::move(name),
+                    code_ + codeChars + digit,
+                    "'" + shown + "' is not a valid integer value",
+                    correct_,
+                    lines_,
+                    lines_};
+        c.buffer.push_back(k ? questionLine(*k) : unknownQuestionLine(codeChars));
+        return c;
+    }
+
+private:
+    std::string code_;
+    std::vector<std::string> lines_;
+    int groups_ = 0;
+    int correct_ = 0;
+    int wrongGroups_ = 0;
+};
+
+std::string fullCode(char digit) {
+    std::string code;
+    for (int s = 0; s < 75; ++s)
+        code += questionCode(asked(s)) + digit;
+    return code;
+}
+
+std::vector<CodeCase> codeCases() {
+    std::vector<CodeCase> cases;
+    {
+        CodeBuilder b;
+        for (int s = 0; s < 75; ++s)
+            b.right(asked(s));
+        cases.push_back(b.result("AllRight"));
+    }
+    {
+        CodeBuilder b;
+        for (int s = 0; s < 75; ++s)
+            b.wrong(asked(s), static_cast<char>('2' + s % 3));
+        cases.push_back(b.result("AllWrongDigitsTwoToFour"));
+    }
+    {
+        // Digits that name no wrong answer list the question without an answer line.
+        CodeBuilder b;
+        const std::string digits = "0567891";
+        for (int s = 0; s < 75; ++s) {
+            const char d = digits[s % digits.size()];
+            if (d == '1')
+                b.right(asked(s));
+            else
+                b.wrong(asked(s), d);
+        }
+        cases.push_back(b.result("DigitsZeroAndFiveToNine"));
+    }
+    {
+        const std::vector<std::string> badCodes = {"ZZ", "1a", "00", "5B", "<b", "  "};
+        CodeBuilder b;
+        for (int s = 0; s < 75; ++s) {
+            if (s % 4 == 0)
+                b.rightGroup(badCodes[(s / 4) % badCodes.size()]);
+            else if (s % 4 == 1)
+                b.wrong(asked(s), '3');
+            else
+                b.right(asked(s));
+        }
+        cases.push_back(b.result("RightDigitWithBadCode"));
+    }
+    {
+        CodeBuilder b;
+        for (int s = 0; s < 75; ++s)
+            if (s % 2)
+                b.right(asked(s));
+            else
+                b.wrong(asked(s), '4');
+        // A wrong group, a group that would fail and markup, all past the 225th character.
+        b.ignored(questionCode(0) + "2" + questionCode(1) + "X<b>");
+        cases.push_back(b.result("LongerThan225"));
+    }
+    {
+        CodeBuilder b;
+        for (int s = 0; s < 10; ++s)
+            if (s % 3)
+                b.right(asked(s));
+            else
+                b.wrong(asked(s), '2');
+        b.ignored(questionCode(asked(10))); // a last group without its digit
+        cases.push_back(b.result("ShorterWithTwoCharactersLeft"));
+    }
+    {
+        // Every answer it holds is right, and still it must not read as a good result.
+        CodeBuilder b;
+        for (int s = 0; s < 74; ++s)
+            b.right(asked(s));
+        b.ignored("1");
+        cases.push_back(b.result("ShorterAllRightWithOneCharacterLeft"));
+    }
+    cases.push_back(CodeBuilder().result("Empty"));
+    {
+        // Question 0 stands in for an unknown code before any code has matched,
+        // and the last matched question after; neither may appear.
+        CodeBuilder b;
+        b.unknown("0F", '2', "0F");
+        b.wrong(asked(1), '3');
+        b.unknown("5B", '3', "5B");
+        b.unknown("<>", '4', "&lt;&gt;");
+        b.unknown("&\"", '0', "&amp;&quot;");
+        b.unknown(cp("Жж"), '2', cp("Жж"));
+        b.rightGroup("??");
+        while (b.groups() < 75)
+            b.right(asked(b.groups()));
+        cases.push_back(b.result("UnknownCode"));
+    }
+    {
+        CodeBuilder b;
+        for (int s = 0; s < 75; ++s) {
+            const int k = asked(s);
+            std::string lower = questionCode(k);
+            if (lower[1] >= 'A' && lower[1] <= 'F' && s % 2 == 0) {
+                const std::string shown = {lower[0], static_cast<char>(lower[1] - 'A' + 'a')};
+                b.unknown(shown, '2', shown);
+            } else {
+                b.right(k);
+            }
+        }
+        cases.push_back(b.result("LowerCaseCode"));
+    }
+    return cases;
+}
+
+std::vector<ErrorCase> errorCases() {
+    std::vector<ErrorCase> cases;
+    {
+        CodeBuilder b;
+        b.right(asked(0)).right(asked(1));
+        cases.push_back(b.failing("LetterDigitFirstWrong", questionCode(asked(2)), 'X', "X"));
+    }
+    {
+        CodeBuilder b;
+        b.wrong(asked(0), '3').right(asked(1)).wrong(asked(2), '0');
+        ErrorCase c = b.failing("CyrillicDigitLater", questionCode(asked(3)), cp("Я")[0], "Я");
+        // Nothing after the failing group is read.
+        c.code += questionCode(asked(4)) + "2" + questionCode(asked(5)) + "1";
+        cases.push_back(c);
+    }
+    {
+        CodeBuilder b;
+        b.wrong(asked(0), '2');
+        cases.push_back(b.failing("SpaceDigitWithUnknownCode", "5B", ' ', " "));
+    }
+    {
+        CodeBuilder b;
+        cases.push_back(b.failing("SignDigitFirstGroup", questionCode(0), '+', "+"));
+    }
+    return cases;
+}
+
+template <typename Case> Case named(const std::vector<Case>& cases, const std::string& name) {
+    for (const auto& c : cases) {
+        if (c.name == name)
+            return c;
+    }
+    throw std::logic_error("no test case " + name);
+}
+
+class RecordingDisplay : public PageDisplay {
+public:
+    void navigate(const fs::path& absoluteFile) override { navigations.push_back(absoluteFile); }
+    std::vector<fs::path> navigations;
+};
+
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kervistest-analysis-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void analyse(std::string_view code) {
+        analyseResultCode(code, bank(), page_, [this](int correct) { counts_.push_back(correct); });
+    }
+
+    std::string pageFile() const {
+        std::ifstream in(dir_ / ReportPage::kFileName, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The page reads the directory once for every write and once for every show.
+    int writes() const { return directoryReads_ - static_cast<int>(display_.navigations.size()); }
+
+    fs::path dir_;
+    int directoryReads_ = 0;
+    RecordingDisplay display_;
+    ReportPage page_{&display_, [this](std::error_code&) {
+                         ++directoryReads_;
+                         return dir_;
+                     }};
+    std::vector<int> counts_;
+};
+
+class CodeTableTest : public PageFixture, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(CodeTableTest, WritesThePageAndCounts) {
+    const CodeCase& c = GetParam();
+    analyse(c.code);
+
+    EXPECT_EQ(pageFile(), fileBytes(c.page));
+    EXPECT_EQ(page_.lines(), c.page);
+    EXPECT_EQ(counts_, countsUpTo(c.correct));
+    ASSERT_EQ(display_.navigations.size(), static_cast<std::size_t>(c.navigations));
+    for (const auto& target : display_.navigations)
+        EXPECT_EQ(target, dir_ / "tester.html");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeTableTest, ::testing::ValuesIn(codeCases()),
+                         [](const auto& info) { return info.param.name; });
+
+class ErrorTableTest : public PageFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorTableTest, StopsAtTheDigitKeepingWhatWasDone) {
+    const ErrorCase& c = GetParam();
+    try {
+        analyse(c.code);
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_EQ(counts_, countsUpTo(c.correct));
+    EXPECT_EQ(pageFile(), fileBytes(c.file));
+    EXPECT_EQ(page_.lines(), c.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ErrorTableTest, ::testing::ValuesIn(errorCases()),
+                         [](const auto& info) { return info.param.name; });
+
+using AnalysisTest = PageFixture;
+
+TEST_F(AnalysisTest, AllCorrectLineIsTheDesignedBytes) {
+    EXPECT_EQ(allCorrectLine().size(), 33u);
+    analyse(fullCode('1'));
+    EXPECT_EQ(pageFile().size(), 35u);
+}
+
+TEST_F(AnalysisTest, WritesAndShowsOnceForEveryWrongGroup) {
+    analyse(fullCode('1'));
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(display_.navigations.size(), 1u);
+
+    directoryReads_ = 0;
+    display_.navigations.clear();
+    analyse(fullCode('2'));
+    // The all-correct page, the emptied page, then one page per wrong group.
+    EXPECT_EQ(writes(), 77);
+    EXPECT_EQ(display_.navigations.size(), 76u);
+
+    directoryReads_ = 0;
+    display_.navigations.clear();
+    analyse("");
+    EXPECT_EQ(writes(), 2);
+    EXPECT_EQ(display_.navigations.size(), 2u);
+}
+
+TEST_F(AnalysisTest, SameCodeTwiceGivesTheSameResult) {
+    const CodeCase c = named(codeCases(), "DigitsZeroAndFiveToNine");
+    analyse(c.code);
+    const std::string first = pageFile();
+    const std::vector<int> firstCounts = counts_;
+    counts_.clear();
+    analyse(c.code);
+    EXPECT_EQ(pageFile(), first);
+    EXPECT_EQ(page_.lines(), c.page);
+    EXPECT_EQ(counts_, firstCounts);
+}
+
+TEST_F(AnalysisTest, LineLeftByAFailedAnalysisIsGoneFromTheNext) {
+    const ErrorCase failed = named(errorCases(), "CyrillicDigitLater");
+    EXPECT_THROW(analyse(failed.code), KervisError);
+
+    const CodeCase c = named(codeCases(), "AllWrongDigitsTwoToFour");
+    analyse(c.code);
+    EXPECT_EQ(pageFile(), fileBytes(c.page));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "common/kervistesterror.h"
+#include "page/pagefile.h"
+#include "page/reportpage.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingDisplay : public PageDisplay {
+public:
+    void navigate(const fs::path& file) override { requests.push_back(file); }
+    std::vector<fs::path> requests;
+};
+
+class PageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("kervistest-page-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    std::string fileBytes() const {
+        std::ifstream in(directory / "tester.html", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    ReportPage page(PageDisplay* display = nullptr) {
+        return ReportPage(display, [this](std::error_code&) { return directory; });
+    }
+
+    fs::path directory;
+};
+
+} // namespace
+
+TEST_F(PageFileTest, EachLineEndsInCrLfAndNothingIsAdded) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"a", "b"}, "a\r\nb\r\n"},
+        {{"\xC2\xF1\xE5 <br><br>"}, "\xC2\xF1\xE5 <br><br>\r\n"},
+        {{"", "x"}, "\r\nx\r\n"},
+    };
+    for (const auto& c : cases) {
+        auto report = page();
+        for (const auto& line : c.lines)
+            report.addPageLine(line);
+        report.writePage();
+        EXPECT_EQ(fileBytes(), c.bytes);
+        EXPECT_EQ(report.lines(), c.lines) << "the buffer is kept";
+    }
+}
+
+TEST_F(PageFileTest, WritingReplacesALongerFile) {
+    auto report = page();
+    report.addPageLine(std::string(1000, 'x'));
+    report.writePage();
+    report.clearPage();
+    report.addPageLine("y");
+    report.writePage();
+    EXPECT_EQ(fileBytes(), "y\r\n");
+}
+
+TEST_F(PageFileTest, ShowPageSendsTheDisplayToTheFileOfTheDirectoryReadNow) {
+    RecordingDisplay display;
+    fs::path current = directory;
+    ReportPage report(&display, [&](std::error_code&) { return current; });
+    report.showPage();
+    current = directory / "elsewhere";
+    report.showPage();
+    ASSERT_EQ(display.requests.size(), 2u);
+    EXPECT_EQ(display.requests[0], directory / "tester.html");
+    EXPECT_EQ(display.requests[1], directory / "elsewhere" / "tester.html");
+    EXPECT_TRUE(display.requests[0].is_absolute());
+}
+
+TEST_F(PageFileTest, AFileThatCannotBeCreatedNamesItsFullPath) {
+    fs::create_directory(directory / "tester.html");
+    auto report = page();
+    report.addPageLine("kept");
+    try {
+        report.writePage();
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        const std::string expected =
+            "Cannot create file \"" + (directory / "tester.html").string() + "\". ";
+        EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected);
+        EXPECT_GT(std::string(error.what()).size(), expected.size()) << "the system's text";
+    }
+    EXPECT_EQ(report.lines(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(PageFileTest, AFullDiskIsAStreamWriteError) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    fs::create_symlink("/dev/full", directory / "tester.html");
+    auto report = page();
+    report.addPageLine("line");
+    try {
+        report.writePage();
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+    }
+}
+
+TEST_F(PageFileTest, ARemovedCurrentDirectoryFailsBothOperations) {
+    ReportPage report(nullptr, [](std::error_code& error) {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return fs::path();
+    });
+    EXPECT_THROW(report.showPage(), KervisError);
+}
+
+TEST(ErrorBoxText, AFullStopFollowsALastCharacterAfterTheDot) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Stream write error", "Stream write error."},
+        {"'x' is not a valid integer value", "'x' is not a valid integer value."},
+        {"Cannot create file \"/a\". Is a directory", "Cannot create file \"/a\". Is a directory."},
+        {"ends with a dot.", "ends with a dot."},
+        {"ends with a comma,", "ends with a comma,"},
+        {"ends with a bang!", "ends with a bang!"},
+        {"ends with a slash/", "ends with a slash/."},
+        {"Ошибка", "Ошибка."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorBoxText(c.message), c.shown);
+}

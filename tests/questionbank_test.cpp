@@ -1,0 +1,96 @@
+#include "common/cp1251.h"
+#include "common/kervistesterror.h"
+#include "quiz/questionbank.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+std::string where(int line) {
+    return "line " + std::to_string(line + 1) + " (\"" +
+           cp1251::toUtf8(QuestionBank::builtIn().line(line)) + "\")";
+}
+
+} // namespace
+
+TEST(QuestionBankText, HasTheShapeTheTestNeeds) {
+    const auto& lines = QuestionBank::builtIn().lines();
+    ASSERT_EQ(lines.size(), 375u) << "five lines for each of 75 questions";
+    std::set<std::string> questions;
+    for (int i = 0; i < 375; ++i) {
+        const std::string& line = lines[i];
+        EXPECT_FALSE(line.empty()) << where(i) << " is empty";
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << where(i) << " holds a control character";
+            EXPECT_TRUE(c != '<' && c != '>' && c != '&')
+                << where(i) << " holds an HTML mark: the texts go into the page unescaped";
+        }
+        if (i % 5 == 0) {
+            EXPECT_TRUE(questions.insert(line).second) << where(i) << " repeats a question";
+        }
+    }
+    for (int k = 0; k < 75; ++k) {
+        const std::set<std::string> answers{lines[5 * k + 1], lines[5 * k + 2], lines[5 * k + 3],
+                                            lines[5 * k + 4]};
+        EXPECT_EQ(answers.size(), 4u) << "the answers of question at " << where(5 * k)
+                                      << " are not all different";
+    }
+}
+
+TEST(QuestionBankText, ARejectedLineIsNamed) {
+    std::string text;
+    for (int i = 0; i < 375; ++i)
+        text += (i == 7 ? "цена 5 ₽" : "x") + std::string("\n");
+    try {
+        QuestionBank::fromUtf8(text);
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_STREQ(error.what(), "Question bank line 8 has a character without a Windows-1251 code");
+    }
+    EXPECT_THROW(QuestionBank::fromUtf8("a\nb\n"), KervisError);
+}
+
+TEST(QuestionBank, LinesOfAQuestion) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 375; ++i)
+        lines.push_back("L" + std::to_string(i));
+    const QuestionBank bank(lines);
+    EXPECT_EQ(bank.questionText(0), "L0");
+    EXPECT_EQ(bank.answer(0, 1), "L1");
+    EXPECT_EQ(bank.questionText(74), "L370");
+    EXPECT_EQ(bank.answer(74, 4), "L374");
+    EXPECT_EQ(bank.answer(10, 1), "L51") << "the right answer is line 5k + 1";
+    try {
+        bank.questionText(-100);
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_STREQ(error.what(), "List index out of bounds (-500)");
+    }
+    EXPECT_THROW(bank.line(375), KervisError);
+}
+
+TEST(QuestionCode, IsKPlus16InTwoUpperCaseHexDigits) {
+    struct Case {
+        int question;
+        const char* code;
+    };
+    const Case cases[] = {{0, "10"},  {9, "19"},  {10, "1A"}, {15, "1F"},
+                          {16, "20"}, {73, "59"}, {74, "5A"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(questionCode(c.question), c.code);
+        EXPECT_EQ(questionOfCode(c.code), c.question);
+    }
+    std::set<std::string> codes;
+    for (int k = 0; k < 75; ++k) {
+        ASSERT_EQ(questionOfCode(questionCode(k)), k);
+        codes.insert(questionCode(k));
+    }
+    EXPECT_EQ(codes.size(), 75u);
+}
+
+TEST(QuestionCode, OnlyExactCodesMatch) {
+    for (const char* code : {"1a", "0F", "5B", "", "1", "100", " 10", "10 ", "5a", "\xC0\xC1"})
+        EXPECT_FALSE(questionOfCode(code).has_value()) << code;
+}

@@ -1,0 +1,260 @@
+#include "access/form3.h"
+#include "app/conf.h"
+#include "page/pageview.h"
+#include "quiz/form1.h"
+#include "uifixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+QStringList visibleChildren(QWidget& window) {
+    QStringList names;
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(&window))
+            names << child->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(UiFixture, StartUpShowsTheEntryWindowWithThePageWritten) {
+    startApp();
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+    EXPECT_EQ(app().conf().windowTitle(), QStringLiteral("Вход"));
+    EXPECT_EQ(app().Form1().windowTitle(), QStringLiteral("Тестирование от Кервис"));
+    EXPECT_EQ(app().Form3().windowTitle(), QStringLiteral("Генератор паролей"));
+    EXPECT_EQ(visibleChildren(app().conf()), (QStringList{"Button1", "Button2", "Label3"}));
+    EXPECT_EQ(control<QLabel>(app().conf(), "Label3")->text(), QStringLiteral("Удачи"));
+
+    EXPECT_EQ(introductionLine().size(), 172u);
+    EXPECT_EQ(pageFile(), introductionPage());
+    EXPECT_EQ(pageFile().size(), 174);
+
+    const RunState& run = app().Form1().runState();
+    EXPECT_EQ(run.StepNo, -1);
+    EXPECT_EQ(run.CurrentQuestion, -100);
+    EXPECT_EQ(run.TotalQuestions, 0);
+    EXPECT_EQ(run.CorrectCount, 0);
+    EXPECT_TRUE(run.ResultCode.empty());
+    EXPECT_EQ(app().Form1().reportPage().lines(), std::vector<std::string>{introductionLine()});
+}
+
+TEST_F(UiFixture, ControlsStandAtTheirPlaces) {
+    startApp();
+    struct Case {
+        QWidget* window;
+        const char* name;
+        QRect geometry;
+        QString caption;
+    };
+    TForm1& form1 = app().Form1();
+    const Case cases[] = {
+        {&app().conf(), "Button1", {88, 80, 75, 25}, "Вход"},
+        {&app().conf(), "Button2", {176, 80, 75, 25}, "Отмена"},
+        {&form1, "test", {56, -8, 673, 121}, {}},
+        {&form1, "next", {320, 224, 129, 25}, "Начать тестирование"},
+        {&form1, "q1", {56, 128, 700, 17}, "q1"},
+        {&form1, "q4", {56, 128, 700, 17}, "q4"},
+        {&form1, "Edit1", {56, 112, 609, 21}, {}},
+        {&form1, "copy", {664, 112, 73, 25}, "Проверить"},
+        {&form1, "Button1", {688, 224, 75, 25}, "Логин"},
+        {&form1, "Button2", {688, 248, 75, 25}, "Пароли"},
+        {&form1, "Edit2", {144, 224, 121, 21}, {}},
+        {&form1, "Edit3", {144, 248, 121, 21}, {}},
+        {&form1, "Button3", {112, 200, 75, 25}, "Проверить"},
+        {&app().Form3(), "Button1", {32, 136, 75, 25}, "Получить"},
+        {&app().Form3(), "Button2", {192, 136, 75, 25}, "Логин"},
+        {&app().Form3(), "Button3", {272, 136, 75, 25}, "Тест"},
+    };
+    for (const auto& c : cases) {
+        QWidget* widget = control(*c.window, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_EQ(button->text(), c.caption) << c.name;
+        }
+        EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(c.name));
+    }
+    EXPECT_EQ(control<QLineEdit>(form1, "Edit1")->text(), QStringLiteral("Сюда ввести код"));
+    EXPECT_EQ(control<QLabel>(form1, "time")->text(), QStringLiteral("30"));
+    EXPECT_EQ(control<QLabel>(form1, "Label5")->text(), QStringLiteral("Из"));
+    EXPECT_EQ(control<QLabel>(form1, "Label1")->text(), QStringLiteral("Введите логин:"));
+    EXPECT_EQ(control<QLabel>(form1, "Label2")->text(), QStringLiteral("Введите пароль:"));
+    EXPECT_EQ(control<QLineEdit>(form1, "Edit3")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(control<QRadioButton>(form1, "q1")->isChecked());
+    for (const char* label : {"Label3", "Label5", "Label4"}) {
+        EXPECT_EQ(control<QLabel>(form1, label)->font().pixelSize(), 32) << label;
+        EXPECT_EQ(control<QLabel>(form1, label)->x(), 0);
+    }
+    EXPECT_TRUE(control<QLabel>(form1, "time")->font().bold());
+}
+
+TEST_F(UiFixture, EnteringShowsOnlyThePageAndTheStartButton) {
+    startApp();
+    click(app().conf(), "Button1");
+    EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
+    EXPECT_EQ(visibleChildren(app().Form1()), (QStringList{"next", "test"}));
+    settle();
+    EXPECT_EQ(app().Form1().findChild<PageView*>("test")->loadCount(), 1);
+    EXPECT_TRUE(app().Form1().findChild<PageView*>("test")->toPlainText().contains(
+        QStringLiteral("В конце Вы получите результат")));
+}
+
+TEST_F(UiFixture, TheSwitchesWalkTheWindowsAndKeepTheTestWindowAsItWas) {
+    startApp();
+    TForm1& form1 = app().Form1();
+    click(app().conf(), "Button1");
+    // Only the generator window's "Тест" reveals the buttons to the other windows.
+    app().Form1().hide();
+    app().Form3().show();
+    click(app().Form3(), "Button3");
+    EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
+    EXPECT_EQ(visibleChildren(form1),
+              (QStringList{"Button1", "Button2", "Edit1", "copy", "next", "test"}));
+    EXPECT_EQ(control<QPushButton>(form1, "copy")->text(), QStringLiteral("Проверить"));
+
+    click(form1, "Button2");
+    EXPECT_EQ(visibleWindows(), QStringList{"Form3"});
+    click(app().Form3(), "Button2");
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+    click(app().conf(), "Button1");
+    EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
+    EXPECT_EQ(visibleChildren(form1),
+              (QStringList{"Button1", "Button2", "Edit1", "copy", "next", "test"}));
+    click(form1, "Button1");
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+    EXPECT_EQ(terminateCalls, 0);
+    EXPECT_EQ(form1.runState().StepNo, -1);
+}
+
+TEST_F(UiFixture, ClosingTheEntryOrGeneratorWindowEndsAndKeepsThePage) {
+    for (const bool fromGenerator : {false, true}) {
+        startApp();
+        terminateCalls = 0;
+        QFile::remove(pagePath());
+        QFile page(pagePath());
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("last page\r\n");
+        page.close();
+        if (fromGenerator) {
+            app().conf().hide();
+            app().Form3().show();
+            app().Form3().close();
+        } else {
+            click(app().conf(), "Button2");
+        }
+        EXPECT_EQ(terminateCalls, 1);
+        EXPECT_EQ(visibleWindows(), QStringList{});
+        EXPECT_EQ(pageFile(), QByteArray("last page\r\n"));
+    }
+}
+
+TEST_F(UiFixture, ClosingTheTestWindowWritesTheIntroductionBackWithoutShowingIt) {
+    startApp();
+    click(app().conf(), "Button1");
+    click(app().Form1(), "next");
+    settle();
+    auto* view = app().Form1().findChild<PageView*>("test");
+    const int loads = view->loadCount();
+    const QString shown = view->toPlainText();
+    ASSERT_NE(pageFile(), introductionPage());
+
+    app().Form1().close();
+    settle();
+    EXPECT_EQ(pageFile(), introductionPage());
+    EXPECT_EQ(view->loadCount(), loads);
+    EXPECT_EQ(view->toPlainText(), shown);
+    EXPECT_EQ(terminateCalls, 1);
+    EXPECT_EQ(visibleWindows(), QStringList{});
+}
+
+TEST_F(UiFixture, AFailingCloseLeavesTheWindowsOpenAndTheNextCloseRunsItAgain) {
+    startApp();
+    click(app().conf(), "Button1");
+    QFile::remove(pagePath());
+    ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
+    {
+        ErrorRecorder errors;
+        app().Form1().close();
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_TRUE(errors.messages[0].startsWith(
+            QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
+        EXPECT_TRUE(errors.messages[0].endsWith(QLatin1Char('.')));
+    }
+    EXPECT_EQ(terminateCalls, 0);
+    EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
+
+    ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
+    app().Form1().close();
+    EXPECT_EQ(terminateCalls, 1);
+    EXPECT_EQ(pageFile(), introductionPage());
+}
+
+TEST_F(UiFixture, AFailingCreationSkipsTheDrawAndTheProgramGoesOn) {
+    ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
+    ErrorRecorder errors;
+    startApp();
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].startsWith(QStringLiteral("Cannot create file")));
+    const RunState& run = app().Form1().runState();
+    EXPECT_EQ(run.StepNo, 0);
+    EXPECT_EQ(run.CurrentQuestion, -100);
+    for (const int slot : run.QuestionSchedule)
+        EXPECT_EQ(slot, 0);
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+}
+
+TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
+    startApp();
+    auto* view = app().Form1().findChild<PageView*>("test");
+    settle();
+    const int loads = view->loadCount();
+    ReportPage page(view);
+    for (const char* text : {"first", "second", "third"}) {
+        page.clearPage();
+        page.addPageLine(text);
+        page.writePage();
+        page.showPage();
+    }
+    EXPECT_EQ(view->loadCount(), loads) << "nothing loads inside the event";
+    settle();
+    EXPECT_EQ(view->loadCount(), loads + 1);
+    EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("third"));
+
+    // The same address again shows the file's newer content, decoded as Windows-1251.
+    page.clearPage();
+    page.addPageLine("<b>\xC2\xEE\xEF\xF0\xEE\xF1</b>");
+    page.addPageLine("\xA8\xEB\xEA\xE0");
+    page.writePage();
+    page.showPage();
+    settle();
+    EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Вопрос Ёлка"))
+        << "a line break in the file is white space";
+    EXPECT_EQ(view->shownFile(), std::filesystem::path(pagePath().toStdString()));
+}
+
+TEST_F(UiFixture, CuratorShortcutsNeedTheSetting) {
+    for (const bool curatorTools : {false, true}) {
+        Form1Setup setup;
+        setup.settings.CuratorTools = curatorTools;
+        startApp(setup);
+        activate(app().conf());
+        QTest::keyClick(&app().conf(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(visibleWindows(), curatorTools ? QStringList{"Form3"} : QStringList{"conf"});
+
+        app().Form3().hide();
+        app().conf().hide();
+        app().Form1().show();
+        activate(app().Form1());
+        QTest::keyClick(&app().Form1(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        for (const char* name : {"Label1", "Edit2", "Label2", "Edit3", "Button3"})
+            EXPECT_EQ(control(app().Form1(), name)->isVisible(), curatorTools) << name;
+    }
+}

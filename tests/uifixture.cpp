@@ -1,0 +1,70 @@
+#include "uifixture.h"
+
+#include "app/errorreporter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+namespace {
+void failOnErrorBox(const QString& text) {
+    ADD_FAILURE() << "unexpected error box: " << text.toStdString();
+}
+} // namespace
+
+ErrorRecorder::ErrorRecorder() {
+    ErrorReporter::setSink([this](const QString& text) { messages << text; });
+}
+
+ErrorRecorder::~ErrorRecorder() { ErrorReporter::setSink(failOnErrorBox); }
+
+void UiFixture::SetUp() {
+    ASSERT_TRUE(directory_.isValid());
+    previousDirectory_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory_.path()));
+}
+
+void UiFixture::TearDown() {
+    app_.reset();
+    QDir::setCurrent(previousDirectory_);
+}
+
+void UiFixture::startApp(Form1Setup setup) {
+    app_ = std::make_unique<KervistestApp>(std::move(setup), [this] { ++terminateCalls; });
+}
+
+QString UiFixture::pagePath() const { return directory_.filePath(QStringLiteral("tester.html")); }
+
+QByteArray UiFixture::pageFile() const {
+    QFile file(pagePath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void UiFixture::click(QWidget& window, const char* buttonName) {
+    auto* button = control<QAbstractButton>(window, buttonName);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << buttonName << " is not visible";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void UiFixture::activate(QWidget& window) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
+}
+
+void UiFixture::settle() { QCoreApplication::processEvents(); }
+
+QStringList UiFixture::visibleWindows() const {
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            names << window->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+QByteArray introductionPage() {
+    return QByteArray::fromStdString(introductionLine()) + "\r\n";
+}
