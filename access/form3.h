@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class Tconf;
 class TForm1;
@@ -16,6 +19,7 @@ public:
 
     void setPeers(Tconf* entryWindow, TForm1* testWindow);
 
+    void Button1Click();
     void Button2Click();
     void Button3Click();
 
@@ -24,6 +28,8 @@ protected:
 
 private:
     void createButtons();
+    void createControls();
+    void arrangeTabOrder();
 
     char decimalSeparator_;
     Tconf* conf_ = nullptr;
@@ -31,4 +37,19 @@ private:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
 };

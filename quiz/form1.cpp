@@ -73,6 +73,9 @@ TForm1::TForm1(const QuestionBank& bank, Form1Setup setup)
 TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
+    // The options are created first so that they lead the tab order.
+    createAnswerOptions();
+
     test = named(new PageView(this), "test");
     designlayout::placeControl(test, 56, -8, 673, 121);
 
@@ -80,7 +83,6 @@ void TForm1::createControls() {
     designlayout::placeControl(next, 320, 224, 129, 25);
     connect(next, &QPushButton::clicked, this, dispatched(this, &TForm1::nextClick));
 
-    createAnswerOptions();
     createProgressLabels();
 
     time = named(new QLabel(QStringLiteral("30"), this), "time");
@@ -248,7 +250,8 @@ int TForm1::checkedOption() const {
 void TForm1::placeAnswerOptions(const AnswerRows& rows) {
     for (int j = 0; j < 4; ++j)
         options_[j]->move(options_[j]->x(), rowTop(rows[j]));
-    // The options come first in the tab order, top row first.
+    // The options lead the tab order (they were created first); moving each
+    // after the one above it puts them in row order.
     QWidget* previous = options_[optionInRow(rows, 0) - 1];
     for (int row = 1; row < 4; ++row) {
         QWidget* option = options_[optionInRow(rows, row) - 1];

@@ -1,0 +1,7 @@
+#include "nickvalidator.h"
+
+#include "app/textconv.h"
+
+QValidator::State NickValidator::validate(QString& input, int& /*position*/) const {
+    return isCp1251Text(input) ? Acceptable : Invalid;
+}
