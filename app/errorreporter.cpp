@@ -10,6 +10,8 @@ namespace {
 void showErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ErrorReporter::kCaption), text,
                     QMessageBox::Ok, QApplication::activeWindow());
+    // The text may quote what a user typed: never read it as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -86,6 +86,10 @@ struct ErrorCase {
     std::vector<std::string> buffer; // what is left in the page buffer
 };
 
+// Test lists name a case rather than dumping its bytes.
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 // Builds a code group by group together with the page it must give.
 class CodeBuilder {
 public:
