@@ -8,7 +8,7 @@ int main(int argc, char* argv[]) {
     // The title "Kervistest" names the error box and, through the desktop entry
     // and the window class, the task-bar button; the window captions stay as
     // they are.
-    QApplication::setApplicationName(QStringLiteral("kervistest"));
+    QApplication::setApplicationName(QStringLiteral("Kervistest"));
     QApplication::setOrganizationName(QStringLiteral("Kervistest"));
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("kervistest"));
