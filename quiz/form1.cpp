@@ -59,7 +59,9 @@ TForm1::TForm1(const QuestionBank& bank, Form1Setup setup)
     : bank_(bank), setup_(std::move(setup)),
       ownRandom_(setup_.random ? nullptr : std::make_unique<StandardRandomSource>()),
       random_(setup_.random ? *setup_.random : *ownRandom_),
-      page_(nullptr, setup_.currentDirectory) {
+      page_(nullptr, setup_.currentDirectory),
+      secrets_(setup_.settings.AccessPrefixA, setup_.settings.AccessPrefixB,
+               setup_.settings.MasterCode) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тестирование от Кервис"));
     setFont(designlayout::windowFont());
@@ -163,6 +165,7 @@ void TForm1::createCuratorControls() {
 
     Button3 = named(new QPushButton(QStringLiteral("Проверить"), this), "Button3");
     designlayout::placeControl(Button3, 112, 200, 75, 25);
+    connect(Button3, &QPushButton::clicked, this, dispatched(this, &TForm1::Button3Click));
 
     for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit2),
                              static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit3),
@@ -329,4 +332,15 @@ void TForm1::copyClick() {
     setLabelText(time, QStringLiteral("0"));
     analyseResultCode(toCp1251(Edit1->text()), bank_, page_,
                       [this](int correct) { setLabelText(time, QString::number(correct)); });
+}
+
+void TForm1::Button3Click() {
+    // Every conversion comes before any comparison: a failing one ends the press
+    // with nothing compared, the master code included.
+    const std::string numberText =
+        curatorNumberText(toCp1251(Edit2->text()), setup_.localClock(), setup_.decimalSeparator);
+    // A typed character without a Windows-1251 code can be part of no secret; it
+    // must not turn into a "?" that could be one.
+    if (secrets_.accepts(toCp1251(Edit3->text(), '\0'), numberText))
+        copyClick();
 }

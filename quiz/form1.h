@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/curatorcheck.h"
 #include "app/deploymentsettings.h"
 #include "common/random.h"
 #include "page/reportpage.h"
@@ -28,6 +29,8 @@ struct Form1Setup {
     SeedClock clock = highResolutionClockReading;
     ReportPage::DirectoryReader currentDirectory = ReportPage::processCurrentDirectory;
     char decimalSeparator = ',';
+    // The local date and time the curator check reads, once a press.
+    LocalClock localClock = systemLocalClockReading;
 };
 
 // The test window "Тестирование от Кервис": the test, its page and the analysis
@@ -51,6 +54,7 @@ public:
     void copyClick();
     void Button1Click();
     void Button2Click();
+    void Button3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +81,7 @@ private:
     RandomSource& random_;
     RunState run_;
     ReportPage page_;
+    CuratorSecrets secrets_;
     Tconf* conf_ = nullptr;
     TForm3* Form3_ = nullptr;
 

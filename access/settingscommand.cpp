@@ -1,0 +1,300 @@
+// kervistest-settings: writes the curator check's secrets into the settings file
+// the program reads, as Argon2id hashes, and turns the curator tools on.
+//
+//   kervistest-settings [--system | --file PATH]
+//
+// On a terminal it asks for each secret twice without echo; otherwise it reads
+// AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
+
+#include "access/curatorcheck.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QString>
+
+#include <sodium.h>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+const char* const kUsage = "Использование: kervistest-settings [--system | --file ПУТЬ]\n"
+                           "  Записывает AccessPrefixA, AccessPrefixB и MasterCode в файл\n"
+                           "  настроек Kervistest (в виде хешей Argon2id) и CuratorTools=true.\n"
+                           "  Без параметров: файл пользователя; --system: системный файл;\n"
+                           "  --file ПУТЬ: указанный файл.\n"
+                           "  С терминала секреты вводятся без эха, каждый дважды; иначе\n"
+                           "  читаются из стандартного ввода по одному в строке, в этом порядке.\n";
+
+struct SecretSpec {
+    const char* name;
+    std::size_t length;
+};
+constexpr SecretSpec kSecrets[] = {{"AccessPrefixA", kAccessPrefixLength},
+                                   {"AccessPrefixB", kAccessPrefixLength},
+                                   {"MasterCode", kMasterCodeLength}};
+
+class Failure : public std::exception {
+public:
+    explicit Failure(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// A secret in locked memory of its own, wiped when it goes.
+class SecretLine {
+public:
+    static constexpr std::size_t kCapacity = 256;
+
+    SecretLine() : data_(static_cast<char*>(sodium_malloc(kCapacity))) {
+        if (data_ == nullptr)
+            throw Failure("нет памяти для секретов");
+    }
+    ~SecretLine() {
+        wipe();
+        sodium_free(data_);
+    }
+    SecretLine(const SecretLine&) = delete;
+    SecretLine& operator=(const SecretLine&) = delete;
+
+    // Past the capacity only the length grows: such a line has the wrong shape
+    // in any case.
+    void push(char character) {
+        if (length_ < kCapacity)
+            data_[length_] = character;
+        ++length_;
+    }
+    void dropLast() { length_ = length_ > 0 ? length_ - 1 : 0; }
+    char last() const { return length_ > 0 && length_ <= kCapacity ? data_[length_ - 1] : '\0'; }
+    std::size_t length() const { return length_; }
+    std::string_view text() const { return {data_, length_ < kCapacity ? length_ : kCapacity}; }
+    bool operator==(const SecretLine& other) const {
+        return length_ == other.length_ &&
+               sodium_memcmp(data_, other.data_, length_ < kCapacity ? length_ : kCapacity) == 0;
+    }
+    void wipe() {
+        sodium_memzero(data_, kCapacity);
+        length_ = 0;
+    }
+
+private:
+    char* data_;
+    std::size_t length_ = 0;
+};
+
+// Reads one line from standard input straight into `line`, byte by byte, so no
+// stdio buffer keeps a copy. False at the end of input with nothing read.
+bool readLine(SecretLine& line) {
+    bool readAny = false;
+    for (;;) {
+        char character;
+        const ssize_t got = ::read(STDIN_FILENO, &character, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure(std::string("ошибка чтения стандартного ввода: ") + std::strerror(errno));
+        if (got == 0)
+            return readAny;
+        readAny = true;
+        if (character == '\n')
+            break;
+        line.push(character);
+    }
+    // A line ended by CR LF.
+    if (line.last() == '\r')
+        line.dropLast();
+    return true;
+}
+
+// The terminal's settings before echo was turned off, restored on every way out,
+// a signal included.
+struct termios savedTerminal;
+volatile std::sig_atomic_t echoIsOff = 0;
+
+void restoreTerminal() {
+    if (echoIsOff) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        echoIsOff = 0;
+    }
+}
+
+extern "C" void restoreTerminalAndDie(int signal) {
+    restoreTerminal();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class EchoOff {
+public:
+    EchoOff() {
+        if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+            throw Failure(std::string("не удалось прочитать настройки терминала: ") +
+                          std::strerror(errno));
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(signal, restoreTerminalAndDie);
+        struct termios quiet = savedTerminal;
+        // The newline still shows, so the next prompt starts on a line of its own.
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        echoIsOff = 1;
+        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+            echoIsOff = 0;
+            throw Failure(std::string("не удалось отключить эхо терминала: ") +
+                          std::strerror(errno));
+        }
+    }
+    ~EchoOff() { restoreTerminal(); }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+};
+
+void prompt(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+using Secrets = std::vector<std::unique_ptr<SecretLine>>;
+
+Secrets askOnTerminal() {
+    Secrets secrets;
+    const EchoOff echoOff;
+    for (const SecretSpec& spec : kSecrets) {
+        auto secret = std::make_unique<SecretLine>();
+        SecretLine repeated;
+        prompt(std::string(spec.name) + " (" + std::to_string(spec.length) + " симв.): ");
+        if (!readLine(*secret))
+            throw Failure("ввод прерван, ничего не записано");
+        prompt(std::string("Повторите ") + spec.name + ": ");
+        if (!readLine(repeated))
+            throw Failure("ввод прерван, ничего не записано");
+        if (!(*secret == repeated))
+            throw Failure(std::string(spec.name) + ": введённые значения не совпадают");
+        secrets.push_back(std::move(secret));
+    }
+    return secrets;
+}
+
+Secrets readFromInput() {
+    Secrets secrets;
+    for (const SecretSpec& spec : kSecrets) {
+        auto secret = std::make_unique<SecretLine>();
+        if (!readLine(*secret))
+            throw Failure("ожидались три строки (AccessPrefixA, AccessPrefixB, MasterCode), "
+                          "нет строки для " +
+                          std::string(spec.name));
+        secrets.push_back(std::move(secret));
+    }
+    return secrets;
+}
+
+// The shape the check needs; the message names the secret, never its text.
+void checkShape(const SecretSpec& spec, const SecretLine& secret) {
+    const std::string shape =
+        "нужно ровно " + std::to_string(spec.length) + " печатных символов ASCII (от пробела до ~)";
+    if (secret.length() != spec.length)
+        throw Failure(std::string(spec.name) + ": " + shape +
+                      ", введено символов: " + std::to_string(secret.length()));
+    if (!isPrintableAscii(secret.text()))
+        throw Failure(std::string(spec.name) + ": " + shape + ", а введён символ вне этого набора");
+}
+
+struct Options {
+    bool system = false;
+    std::optional<QString> file;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--system" && !options.file) {
+            options.system = true;
+        } else if (argument == "--file" && i + 1 < argc && !options.system && !options.file) {
+            options.file = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The same file the program reads: organisation "Kervistest", application
+// "kervistest", INI format.
+std::unique_ptr<QSettings> openSettings(const Options& options) {
+    if (options.file)
+        return std::make_unique<QSettings>(*options.file, QSettings::IniFormat);
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, options.system ? QSettings::SystemScope : QSettings::UserScope,
+        QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+}
+
+int run(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    if (sodium_init() < 0)
+        throw Failure("не удалось инициализировать libsodium");
+
+    std::vector<std::string> hashes;
+    {
+        const Secrets secrets = ::isatty(STDIN_FILENO) ? askOnTerminal() : readFromInput();
+        // All three are checked before anything is hashed or written.
+        for (std::size_t i = 0; i < secrets.size(); ++i)
+            checkShape(kSecrets[i], *secrets[i]);
+        for (const auto& secret : secrets) {
+            hashes.push_back(hashCuratorSecret(secret->text()));
+            secret->wipe();
+        }
+    }
+
+    const std::unique_ptr<QSettings> settings = openSettings(*options);
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        settings->setValue(QString::fromLatin1(kSecrets[i].name),
+                           QString::fromLatin1(hashes[i].c_str()));
+    settings->setValue(QStringLiteral("CuratorTools"), true);
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        throw Failure("не удалось записать файл " + settings->fileName().toStdString() +
+                      (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
+    // Only the user reads a file of their own; the system's file must stay
+    // readable by everyone who runs the program.
+    if (!options->system)
+        QFile::setPermissions(settings->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    std::printf("Записан файл настроек: %s\n", settings->fileName().toLocal8Bit().constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        restoreTerminal();
+        std::fprintf(stderr, "kervistest-settings: %s\n", error.what());
+        return kExitFailure;
+    }
+}

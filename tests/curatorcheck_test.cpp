@@ -1,0 +1,280 @@
+#include "access/curatorcheck.h"
+#include "common/kervistesterror.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Secrets of these tests only; the hashes are made when the tests run.
+const std::string kPrefixA = "Tst-A7x";
+const std::string kPrefixB = "tst B#9";
+const std::string kMaster = "M@st3r";
+
+std::string argon2id(const std::string& secret) {
+    EXPECT_GE(sodium_init(), 0);
+    char hash[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(hash, secret.data(), secret.size(),
+                                crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    return hash;
+}
+
+// Each hash takes a tenth of a second: they are made once and shared.
+struct TestHashes {
+    std::string prefixA = argon2id(kPrefixA);
+    std::string prefixB = argon2id(kPrefixB);
+    std::string master = argon2id(kMaster);
+};
+const TestHashes& hashes() {
+    static const TestHashes made;
+    return made;
+}
+
+LocalClockReading at(int year, int month, int day, int hour, int minute, int second) {
+    return {year, month, day, hour, minute, second};
+}
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const KervisError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(CuratorCheckTest, TextsAreFormedFromOneReading) {
+    struct Case {
+        LocalClockReading now;
+        const char* date;
+        const char* time;
+    };
+    const std::vector<Case> cases = {
+        {at(2010, 3, 5, 9, 5, 30), "05.03.2010", "9:05:30"},
+        {at(2010, 12, 31, 23, 59, 59), "31.12.2010", "23:59:59"},
+        {at(2011, 1, 1, 0, 0, 0), "01.01.2011", "0:00:00"},
+        {at(987, 10, 9, 14, 37, 2), "09.10.0987", "14:37:02"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(curatorDateText(c.now), c.date);
+        EXPECT_EQ(curatorTimeText(c.now), c.time);
+    }
+}
+
+TEST(CuratorCheckTest, DateTextsGiveDayAndMonth) {
+    struct Case {
+        const char* text;
+        int day;
+        int month;
+    };
+    const std::vector<Case> cases = {
+        {"05.03.2010", 5, 3},
+        {"5.03.2010", 5, 3},
+        {"31.12.2010", 31, 12},
+        {"1.01.2011", 1, 1},
+    };
+    for (const Case& c : cases) {
+        const DateTextPieces pieces = readCuratorDateText(c.text);
+        EXPECT_EQ(pieces.day, c.day) << c.text;
+        EXPECT_EQ(pieces.month, c.month) << c.text;
+    }
+}
+
+TEST(CuratorCheckTest, TimeTextsGiveHourAndSlot) {
+    struct Case {
+        const char* text;
+        int hour;
+        int slot;
+    };
+    const std::vector<Case> cases = {
+        {"9:05:30", 9, 0},
+        {"09:05:30", 9, 0},
+        {"14:37:12", 14, 3},
+        {"0:00:00", 0, 0},
+        {"23:59:59", 23, 5},
+        // A 12-hour time with the marker after it reads the 12-hour hour.
+        {"9:05:30 PM", 9, 0},
+    };
+    for (const Case& c : cases) {
+        const TimeTextPieces pieces = readCuratorTimeText(c.text);
+        EXPECT_EQ(pieces.hour, c.hour) << c.text;
+        EXPECT_EQ(pieces.slot, c.slot) << c.text;
+    }
+}
+
+TEST(CuratorCheckTest, PiecesThatAreNoWholeNumbersFail) {
+    struct Case {
+        bool date;
+        const char* text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {true, "5.3.2010", "'3.' is not a valid integer value"},
+        {true, "3/05/2010", "'3/' is not a valid integer value"},
+        {true, "05.", "'' is not a valid integer value"},
+        {false, "AM 9:05:30", "'AM' is not a valid integer value"},
+        {false, "9.05.30", "'9.' is not a valid integer value"},
+        {false, "-9:05:30", "'-9' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        EXPECT_EQ(errorOf([&] {
+                      if (c.date)
+                          readCuratorDateText(text);
+                      else
+                          readCuratorTimeText(text);
+                  }),
+                  c.message)
+            << c.text;
+    }
+}
+
+TEST(CuratorCheckTest, NumberTextFollowsDateAndSlot) {
+    struct Case {
+        LocalClockReading now;
+        const char* login;
+        const char* number;
+    };
+    const std::vector<Case> cases = {
+        // TimeSum 16: 5 + 3 + 9 + 0 - 1.
+        {at(2010, 3, 5, 9, 5, 30), "abc", "15678384"},
+        {at(2010, 3, 5, 9, 0, 0), "abc", "15678384"},
+        {at(2010, 3, 5, 9, 9, 59), "abc", "15678384"},
+        // The next slot: TimeSum 17.
+        {at(2010, 3, 5, 9, 10, 0), "abc", "16658283"},
+        // A day earlier and a slot later: 16 again, in any year.
+        {at(2024, 3, 4, 9, 10, 0), "abc", "15678384"},
+        {at(2010, 3, 4, 9, 19, 59), "abc", "15678384"},
+        // The largest sum, 70, and the smallest, 1.
+        {at(2010, 12, 31, 23, 59, 59), "abc", "68592930"},
+        {at(2011, 1, 1, 0, 0, 0), "abc", "979899"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(curatorNumberText(c.login, c.now, ','), c.number)
+            << curatorDateText(c.now) << ' ' << curatorTimeText(c.now);
+    }
+}
+
+TEST(CuratorCheckTest, AnEmptyLoginIsAConversionError) {
+    EXPECT_EQ(errorOf([] { curatorNumberText("", at(2010, 3, 5, 9, 5, 30), ','); }),
+              "'' is not a valid floating point value");
+}
+
+TEST(CuratorCheckTest, PrintableAsciiRunsFromSpaceToTilde) {
+    EXPECT_TRUE(isPrintableAscii(" !~AZaz09"));
+    EXPECT_FALSE(isPrintableAscii("a\tb"));
+    EXPECT_FALSE(isPrintableAscii("a\x7F"));
+    EXPECT_FALSE(isPrintableAscii("\xC0\xE1")); // Windows-1251 letters
+    EXPECT_FALSE(isPrintableAscii(std::string("a\0b", 3)));
+}
+
+TEST(CuratorCheckTest, HashesAreArgon2idAndVerify) {
+    const std::string hash = hashCuratorSecret(kMaster);
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+    EXPECT_EQ(hash.find(kMaster), std::string::npos);
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.c_str(), kMaster.data(), kMaster.size()), 0);
+    EXPECT_NE(hash, hashCuratorSecret(kMaster)) << "each hash has a salt of its own";
+    EXPECT_TRUE(isCuratorSecretHash(hash));
+    EXPECT_EQ(CuratorSecrets("", "", hash).accepts(kMaster, "15678384"), true);
+}
+
+namespace {
+
+struct SecretsCase {
+    const char* what;
+    std::string password;
+    bool accepted;
+};
+
+void expectAccepts(const CuratorSecrets& secrets, const std::vector<SecretsCase>& cases,
+                   const std::string& numberText) {
+    for (const SecretsCase& c : cases)
+        EXPECT_EQ(secrets.accepts(c.password, numberText), c.accepted) << c.what;
+}
+
+} // namespace
+
+TEST(CuratorSecretsTest, AllSetAcceptsExactlyTheThreePasswords) {
+    const CuratorSecrets secrets(hashes().prefixA, hashes().prefixB, hashes().master);
+    const std::string n = "15678384";
+    expectAccepts(secrets,
+                  {
+                      {"A + number", kPrefixA + n, true},
+                      {"B + number", kPrefixB + n, true},
+                      {"master code", kMaster, true},
+                      {"A + another number", kPrefixA + "16658283", false},
+                      {"space in front", " " + kPrefixA + n, false},
+                      {"space at the end", kPrefixA + n + " ", false},
+                      {"master with a space", kMaster + " ", false},
+                      {"master + number", kMaster + n, false},
+                      {"other case", "tST-a7X" + n, false},
+                      {"A alone", kPrefixA, false},
+                      {"number alone", n, false},
+                      {"empty", "", false},
+                      {"A's first six", kPrefixA.substr(0, 6), false},
+                      {"number first", n + kPrefixA, false},
+                  },
+                  n);
+    // The number text of a larger access number, in exponent form.
+    EXPECT_TRUE(secrets.accepts(kPrefixB + "1,9597982002022E15", "1,9597982002022E15"));
+}
+
+TEST(CuratorSecretsTest, UnsetOrUnusableSecretsMatchNothing) {
+    const std::string n = "15678384";
+    const std::vector<SecretsCase> probes = {
+        {"empty", "", false},
+        {"number alone", n, false},
+        {"A + number", kPrefixA + n, false},
+        {"B + number", kPrefixB + n, false},
+        {"master code", kMaster, false},
+    };
+    expectAccepts(CuratorSecrets(), probes, n);
+    expectAccepts(CuratorSecrets("", "", ""), probes, n);
+
+    // What a settings file might hold instead of a usable hash.
+    char argon2i[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str_alg(argon2i, kMaster.data(), kMaster.size(),
+                                    crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
+                                    crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE,
+                                    crypto_pwhash_ALG_ARGON2I13),
+              0);
+    const std::string truncated = hashes().master.substr(0, hashes().master.size() / 2);
+    for (const std::string& unusable :
+         {std::string("not a hash"), kMaster, std::string("$argon2id$"), truncated,
+          std::string(argon2i), hashes().master + "$"}) {
+        EXPECT_FALSE(isCuratorSecretHash(unusable)) << unusable;
+        const CuratorSecrets secrets(unusable, unusable, unusable);
+        EXPECT_FALSE(secrets.accepts(kMaster, n)) << unusable;
+        EXPECT_FALSE(secrets.accepts(kMaster + n, n)) << unusable;
+        EXPECT_FALSE(secrets.accepts("", n)) << unusable;
+    }
+}
+
+TEST(CuratorSecretsTest, EachSecretStandsAlone) {
+    const std::string n = "979899";
+    expectAccepts(CuratorSecrets("", "", hashes().master),
+                  {{"master code", kMaster, true},
+                   {"A + number", kPrefixA + n, false},
+                   {"number alone", n, false}},
+                  n);
+    expectAccepts(CuratorSecrets(hashes().prefixA, "", ""),
+                  {{"A + number", kPrefixA + n, true},
+                   {"B + number", kPrefixB + n, false},
+                   {"master code", kMaster, false},
+                   {"empty", "", false}},
+                  n);
+    expectAccepts(CuratorSecrets("", hashes().prefixB, ""),
+                  {{"B + number", kPrefixB + n, true}, {"A + number", kPrefixA + n, false}}, n);
+    // A secret of the wrong length can never match, whatever its hash.
+    expectAccepts(CuratorSecrets(hashes().master, hashes().master, hashes().prefixA),
+                  {{"A's text as the master code", kPrefixA, false},
+                   {"master code + number", kMaster + n, false}},
+                  n);
+}
