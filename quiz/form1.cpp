@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "access/form3.h"
+#include "access/nickvalidator.h"
 #include "analysis/analysis.h"
 #include "app/conf.h"
 #include "app/designlayout.h"
@@ -151,6 +152,9 @@ void TForm1::createCuratorControls() {
 
     Edit2 = named(new QLineEdit(this), "Edit2");
     designlayout::placeControl(Edit2, 144, 224, 121, 21);
+    // The login derives the same number as the generator's nick field, so it
+    // takes the same characters.
+    Edit2->setValidator(new NickValidator(Edit2));
 
     Label2 = named(new QLabel(QStringLiteral("Введите пароль:"), this), "Label2");
     Label2->move(56, 248);

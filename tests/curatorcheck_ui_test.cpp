@@ -4,6 +4,8 @@
 #include "quiz/questionbank.h"
 #include "uifixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,4 +236,18 @@ TEST_F(CuratorCheckFixture, ThePasswordShowsAsAtSigns) {
     QTest::keyClicks(edit3(), QStringLiteral("Tst-A7x 1"));
     EXPECT_EQ(edit3()->text(), QStringLiteral("Tst-A7x 1"));
     EXPECT_EQ(edit3()->displayText(), QStringLiteral("@@@@@@@@@"));
+}
+
+TEST_F(CuratorCheckFixture, TheLoginRefusesCharactersTheGeneratorRefuses) {
+    // The login must derive the number the generator derives from the same
+    // visible nick, so what the generator keeps out stays out here too.
+    openCheck();
+    edit2()->setText(QStringLiteral("abc"));
+    edit2()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("x✓"));
+    QTest::keyClick(edit2(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit2()->text(), QStringLiteral("abc"));
+    QApplication::clipboard()->setText(QStringLiteral("Ёж"));
+    QTest::keyClick(edit2(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit2()->text(), QStringLiteral("abcЁж"));
 }
