@@ -171,18 +171,20 @@ void TForm1::createCuratorControls() {
     designlayout::placeControl(Button3, 112, 200, 75, 25);
     connect(Button3, &QPushButton::clicked, this, dispatched(this, &TForm1::Button3Click));
 
-    for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit2),
-                             static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit3),
-                             static_cast<QWidget*>(Button3)})
+    for (QWidget* control : curatorCheckControls())
         control->hide();
 }
 
+std::array<QWidget*, 5> TForm1::curatorCheckControls() const {
+    return {Label1, Edit2, Label2, Edit3, Button3};
+}
+
 void TForm1::createTabOrder() {
-    const QWidget* chain[] = {options_[0], options_[1], options_[2], options_[3], next, test,
-                              Button1,     Button2,     Edit1,       copy,        Edit2, Edit3,
-                              Button3};
+    QWidget* const chain[] = {options_[0], options_[1], options_[2], options_[3], next,
+                              test,        Button1,     Button2,     Edit1,       copy,
+                              Edit2,       Edit3,       Button3};
     for (std::size_t i = 1; i < std::size(chain); ++i)
-        setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::createShortcuts() {
@@ -191,9 +193,7 @@ void TForm1::createShortcuts() {
     // Ctrl+Shift+L shows the curator check.
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), this);
     connect(shortcut, &QShortcut::activated, this, [this] {
-        for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit2),
-                                 static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit3),
-                                 static_cast<QWidget*>(Button3)})
+        for (QWidget* control : curatorCheckControls())
             control->show();
     });
 }

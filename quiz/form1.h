@@ -66,6 +66,8 @@ private:
     void createCuratorControls();
     void createTabOrder();
     void createShortcuts();
+    // Label1, Edit2, Label2, Edit3 and Button3: hidden until a curator asks.
+    std::array<QWidget*, 5> curatorCheckControls() const;
 
     void FormCreate();
     void FormClose();
