@@ -1,4 +1,5 @@
 #include "app/deploymentsettings.h"
+#include "app/designlayout.h"
 #include "app/kervistestapp.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Kervistest"));
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("kervistest"));
+    // Every window uses the one font: no other font is loaded at start-up.
+    QApplication::setFont(designlayout::windowFont());
 
     Form1Setup setup;
     setup.settings = readDeploymentSettings();

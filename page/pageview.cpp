@@ -8,6 +8,9 @@
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // The scroll bar's track is always there, as in a browser: a long page is
+    // then laid out once, not again when a scroll bar appears and narrows it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void PageView::navigate(const std::filesystem::path& absoluteFile) {
