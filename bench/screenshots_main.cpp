@@ -1,0 +1,139 @@
+// Makes the pictures of the README: starts the program's windows, brings each
+// into a state worth showing and saves it as PNG into the directory given.
+//
+//   kervistest_screenshots OUTPUT_DIRECTORY
+#include "access/form3.h"
+#include "app/conf.h"
+#include "app/errorreporter.h"
+#include "app/kervistestapp.h"
+#include "page/pageview.h"
+#include "quiz/form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    std::exit(1);
+}
+
+template <class Control> Control* child(QWidget& window, const char* name) {
+    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        fail(name);
+    return found;
+}
+
+// Lets the page view load what was asked and everything repaint.
+void settle(QWidget& window) {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    window.repaint();
+}
+
+void save(QWidget& window, const QDir& directory, const char* name) {
+    if (!QTest::qWaitForWindowExposed(&window))
+        fail("a window was not shown");
+    settle(window);
+    const QString file = directory.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(file, "PNG"))
+        fail("cannot write a picture");
+    std::printf("%s\n", qPrintable(file));
+}
+
+// Clicks an answer option on its round mark: the option reaches far beyond its
+// text, and a click beside the text does not check it.
+void choose(QWidget& window, const char* optionName) {
+    auto* option = child<QRadioButton>(window, optionName);
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    if (!option->isChecked())
+        fail("an answer option did not take the click");
+}
+
+void press(QWidget& window, const char* buttonName) {
+    QTest::mouseClick(child<QPushButton>(window, buttonName), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kervistest"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc != 2)
+        fail("usage: kervistest_screenshots OUTPUT_DIRECTORY");
+    const QDir output(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    if (!output.exists() && !QDir().mkpath(output.path()))
+        fail("cannot create the output directory");
+    ErrorReporter::setSink([](const QString& text) { fail(qPrintable(text)); });
+    QTemporaryDir pageDirectory;
+    if (!pageDirectory.isValid() || !QDir::setCurrent(pageDirectory.path()))
+        fail("no temporary directory");
+
+    // The same order and rows on every run, so the pictures only change when
+    // the windows do.
+    StandardRandomSource random;
+    std::uint64_t tick = 20240;
+    Form1Setup setup;
+    setup.random = &random;
+    setup.clock = [&tick] { return ++tick; };
+    setup.decimalSeparator = ',';
+    KervistestApp app(std::move(setup), [] {});
+    Tconf& conf = app.conf();
+    TForm1& form1 = app.Form1();
+    TForm3& form3 = app.Form3();
+
+    save(conf, output, "entry-window.png");
+
+    // The test window a few questions in, the testee about to choose an answer.
+    conf.Button1Click();
+    for (int i = 0; i < 6; ++i)
+        press(form1, "next");
+    // Not the top row, which is checked already.
+    static constexpr const char* kOptionNames[] = {"q1", "q2", "q3", "q4"};
+    for (const char* name : kOptionNames) {
+        if (child<QRadioButton>(form1, name)->y() == 128 + 24 * 2)
+            choose(form1, name);
+    }
+    save(form1, output, "test-window.png");
+
+    // The generator window with a number computed for a nick and a slot.
+    form1.hide();
+    form3.show();
+    child<QLineEdit>(form3, "Edit1")->setText(QStringLiteral("Модератор"));
+    child<QComboBox>(form3, "ComboBox1")->setCurrentIndex(13);
+    child<QComboBox>(form3, "ComboBox2")->setCurrentIndex(2);
+    child<QComboBox>(form3, "ComboBox3")->setCurrentIndex(15);
+    child<QComboBox>(form3, "ComboBox4")->setCurrentIndex(2);
+    press(form3, "Button1");
+    save(form3, output, "generator-window.png");
+
+    // The rest of the test with every fourth answer wrong, then the analysis of
+    // its result code.
+    form3.hide();
+    form1.show();
+    for (int step = 0; form1.runState().StepNo < 75; ++step) {
+        // q1 always carries the right answer, whatever row it stands in.
+        const char* option = step % 4 == 3 ? kOptionNames[1 + step % 3] : "q1";
+        choose(form1, option);
+        press(form1, "next");
+    }
+    press(form1, "copy");
+    save(form1, output, "analysis-page.png");
+    return 0;
+}
