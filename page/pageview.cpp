@@ -11,6 +11,9 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     // The scroll bar's track is always there, as in a browser: a long page is
     // then laid out once, not again when a scroll bar appears and narrows it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The view's top 8 pixels lie above the window's client area: a margin like
+    // a browser's keeps the first line of text clear of them.
+    document()->setDocumentMargin(12);
 }
 
 void PageView::navigate(const std::filesystem::path& absoluteFile) {
