@@ -22,8 +22,11 @@ ErrorReporter::Sink& currentSink() {
 
 } // namespace
 
-void ErrorReporter::setSink(Sink sink) { currentSink() = sink ? std::move(sink) : showErrorBox; }
+void ErrorReporter::setSink(Sink sink) {
+    currentSink() = sink ? std::move(sink) : showErrorBox;
+}
 
 void ErrorReporter::report(const std::string& message) {
-    currentSink()(QString::fromStdString(errorBoxText(message)));
+    const std::string text = errorBoxText(message);
+    currentSink()(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }

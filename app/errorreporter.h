@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/kervistesterror.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,6 +24,8 @@ public:
         try {
             handler();
             return true;
+        } catch (const KervisError& error) {
+            report(error.message());
         } catch (const std::exception& error) {
             report(error.what());
         } catch (...) {

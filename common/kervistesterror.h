@@ -8,7 +8,14 @@
 // program goes on, keeping whatever the handler had already changed.
 class KervisError : public std::runtime_error {
 public:
-    explicit KervisError(const std::string& message) : std::runtime_error(message) {}
+    explicit KervisError(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+
+    // The whole text, which may quote a NUL character that what() would end at.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // The text as the error box shows it: a full stop is added when the last

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <exception>
 
 namespace {
 
@@ -276,6 +277,15 @@ void TForm1::showQuestionPage() {
 }
 
 void TForm1::nextClick() {
+    // Past the summary a press only closes the window, so the summary and the
+    // code stay in view should the closing fail.
+    if (run_.TotalQuestions > 0 && run_.StepNo >= run_.TotalQuestions) {
+        run_.StepNo = run_.TotalQuestions + 1;
+        next->setText(QStringLiteral("завершить"));
+        close();
+        return;
+    }
+
     run_.TotalQuestions = kQuestionCount;
     Label3->show();
     Label4->show();
@@ -298,7 +308,16 @@ void TForm1::nextClick() {
     if (const auto question = questionAtStep(run_.QuestionSchedule, run_.StepNo))
         run_.CurrentQuestion = *question;
 
-    showQuestionPage();
+    // On the press that ends the test the summary replaces this page at once: a
+    // failure to write it must not keep the result code from the code field.
+    std::exception_ptr questionPageFailure;
+    try {
+        showQuestionPage();
+    } catch (const KervisError&) {
+        if (run_.StepNo != run_.TotalQuestions)
+            throw;
+        questionPageFailure = std::current_exception();
+    }
     for (int j = 0; j < 4; ++j) {
         options_[j]->show();
         options_[j]->setText(fromCp1251(bank_.answer(run_.CurrentQuestion, j + 1)));
@@ -306,18 +325,12 @@ void TForm1::nextClick() {
 
     if (run_.StepNo == run_.TotalQuestions)
         endTest();
-    if (run_.StepNo == run_.TotalQuestions + 1) {
-        next->setText(QStringLiteral("завершить"));
-        close();
-    }
+    if (questionPageFailure)
+        std::rethrow_exception(questionPageFailure);
 }
 
 void TForm1::endTest() {
     time->hide();
-    page_.clearPage();
-    page_.addPageLine(summaryLine(run_.CorrectCount, run_.StepNo));
-    page_.writePage();
-    page_.showPage();
     Edit1->setText(fromCp1251(run_.ResultCode));
     Edit1->show();
     copy->setText(QStringLiteral("Скопировать"));
@@ -329,6 +342,12 @@ void TForm1::endTest() {
     Label5->hide();
     next->setText(QStringLiteral("закрыть"));
     next->move(next->x(), next->y() - 30);
+    // The summary page comes last, so the code field holds the code even when
+    // the page cannot be written.
+    page_.clearPage();
+    page_.addPageLine(summaryLine(run_.CorrectCount, run_.StepNo));
+    page_.writePage();
+    page_.showPage();
 }
 
 void TForm1::copyClick() {

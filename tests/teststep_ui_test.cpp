@@ -209,3 +209,36 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
     EXPECT_EQ(run().ResultCode.size(), 9u);
     EXPECT_EQ(pageFile(), questionPage(run().CurrentQuestion));
 }
+
+TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
+    enterTest();
+    for (int press = 0; press < 75; ++press)
+        pressNext();
+    ASSERT_EQ(run().StepNo, 74);
+
+    QFile::remove(pagePath());
+    ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
+    auto* edit1 = control<QLineEdit>(form1(), "Edit1");
+    {
+        ErrorRecorder errors;
+        pressNext(); // records the 75th answer; no page can be written
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
+    ASSERT_EQ(run().ResultCode.size(), 225u);
+    EXPECT_EQ(edit1->text().toStdString(), run().ResultCode) << "the code is not lost";
+    EXPECT_TRUE(edit1->isVisible());
+    EXPECT_EQ(control<QPushButton>(form1(), "next")->text(), QStringLiteral("закрыть"));
+
+    {
+        ErrorRecorder errors;
+        pressNext(); // the closing press cannot write the introduction back
+        EXPECT_EQ(errors.messages.size(), 1);
+    }
+    EXPECT_EQ(terminateCalls, 0);
+    EXPECT_EQ(edit1->text().toStdString(), run().ResultCode);
+
+    ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
+    pressNext();
+    EXPECT_EQ(terminateCalls, 1) << "a later press still ends the program";
+    EXPECT_EQ(pageFile(), introductionPage());
+}
