@@ -2,27 +2,14 @@
 #include "common/kervistesterror.h"
 
 #include <gtest/gtest.h>
+#include "testsecrets.h"
+
 #include <sodium.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-// Secrets of these tests only; the hashes are made when the tests run.
-const std::string kPrefixA = "Tst-A7x";
-const std::string kPrefixB = "tst B#9";
-const std::string kMaster = "M@st3r";
-
-std::string argon2id(const std::string& secret) {
-    EXPECT_GE(sodium_init(), 0);
-    char hash[crypto_pwhash_STRBYTES];
-    EXPECT_EQ(crypto_pwhash_str(hash, secret.data(), secret.size(),
-                                crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
-              0);
-    return hash;
-}
 
 // Each hash takes a tenth of a second: they are made once and shared.
 struct TestHashes {
