@@ -3,6 +3,7 @@
 #include "app/textconv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
@@ -32,7 +33,9 @@ void PageView::loadRequestedFile() {
     // cannot be read shows as a blank page.
     QFile file(QString::fromStdU16String(shownFile_.u16string()));
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a name that leads to a device such as
+    // /dev/zero would otherwise be read without end.
+    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     setHtml(fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }

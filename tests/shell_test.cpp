@@ -258,3 +258,19 @@ TEST_F(UiFixture, CuratorShortcutsNeedTheSetting) {
             EXPECT_EQ(control(app().Form1(), name)->isVisible(), curatorTools) << name;
     }
 }
+
+TEST_F(UiFixture, ThePageViewReadsOnlyARegularFile) {
+    // A page file that leads to an endless device shows as a blank page
+    // instead of being read without end.
+    startApp();
+    QFile::remove(pagePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), pagePath()));
+    auto* view = app().Form1().findChild<PageView*>("test");
+    settle();
+    ReportPage page(view);
+    page.addPageLine("shown nowhere");
+    page.writePage();
+    page.showPage();
+    settle();
+    EXPECT_TRUE(view->toPlainText().trimmed().isEmpty());
+}

@@ -1,0 +1,346 @@
+// File-system faults met through the real windows: the page file is a
+// directory, the disk is full, the current directory is gone. Each press under
+// a fault shows the designed message and the program goes on with its run
+// state, result code and fields intact; once the fault is gone the next press
+// works and writes the page.
+#include "access/form3.h"
+#include "analysis/analysis.h"
+#include "app/conf.h"
+#include "common/cp1251.h"
+#include "page/pagefile.h"
+#include "page/pageview.h"
+#include "quiz/form1.h"
+#include "quiz/questionbank.h"
+#include "quiz/teststep.h"
+#include "uifixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <array>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fault {
+    const char* name;
+    // Puts the fault in place; the page file may already exist.
+    void (*inject)(const QString& directory);
+    // Takes it away again.
+    void (*remove)(const QString& directory);
+    // The error box's text, given the page file's full path.
+    QString (*message)(const QString& pagePath);
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+fs::path pathOf(const QString& directory) {
+    return fs::path(directory.toStdString());
+}
+
+void removePageFile(const QString& directory) {
+    std::error_code ignored;
+    fs::remove(pathOf(directory) / "tester.html", ignored);
+}
+
+const Fault kFaults[] = {
+    {"PageFileIsADirectory",
+     [](const QString& directory) {
+         removePageFile(directory);
+         fs::create_directory(pathOf(directory) / "tester.html");
+     },
+     [](const QString& directory) { fs::remove(pathOf(directory) / "tester.html"); },
+     [](const QString& pagePath) {
+         return QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(pagePath);
+     }},
+    // Tests run as root, so a full disk is the way to make a write fail.
+    {"DiskIsFull",
+     [](const QString& directory) {
+         removePageFile(directory);
+         fs::create_symlink("/dev/full", pathOf(directory) / "tester.html");
+     },
+     [](const QString& directory) { fs::remove(pathOf(directory) / "tester.html"); },
+     [](const QString&) { return QStringLiteral("Stream write error."); }},
+    // Without a current directory only the relative name is left to try.
+    {"CurrentDirectoryRemoved",
+     [](const QString& directory) {
+         removePageFile(directory);
+         fs::remove(pathOf(directory));
+     },
+     // A process cannot go back into a removed directory: the fault is gone
+     // once it stands in a directory again, here a new one at the same path.
+     [](const QString& directory) {
+         fs::create_directory(pathOf(directory));
+         ASSERT_TRUE(QDir::setCurrent(directory));
+     },
+     [](const QString&) {
+         return QStringLiteral("Cannot create file \"tester.html\". No such file or directory.");
+     }},
+};
+
+// What a press must leave alone, or change only as the run says.
+struct Observed {
+    RunState run;
+    QString edit1Text;
+    bool edit1Visible;
+    bool copyVisible;
+    QString copyCaption;
+    QString nextCaption;
+    int nextTop;
+
+    bool operator==(const Observed& other) const {
+        return run.StepNo == other.run.StepNo && run.TotalQuestions == other.run.TotalQuestions &&
+               run.CurrentQuestion == other.run.CurrentQuestion &&
+               run.QuestionSchedule == other.run.QuestionSchedule &&
+               run.CorrectCount == other.run.CorrectCount &&
+               run.ResultCode == other.run.ResultCode && edit1Text == other.edit1Text &&
+               edit1Visible == other.edit1Visible && copyVisible == other.copyVisible &&
+               copyCaption == other.copyCaption && nextCaption == other.nextCaption &&
+               nextTop == other.nextTop;
+    }
+};
+
+void PrintTo(const Observed& seen, std::ostream* out) {
+    *out << "{StepNo " << seen.run.StepNo << ", CorrectCount " << seen.run.CorrectCount
+         << ", ResultCode \"" << seen.run.ResultCode << "\", Edit1 \""
+         << seen.edit1Text.toStdString() << "\"" << (seen.edit1Visible ? " shown" : " hidden")
+         << ", copy \"" << seen.copyCaption.toStdString() << "\""
+         << (seen.copyVisible ? " shown" : " hidden") << ", next \""
+         << seen.nextCaption.toStdString() << "\" at " << seen.nextTop << "}";
+}
+
+class FaultFixture : public UiFixture, public ::testing::WithParamInterface<Fault> {
+protected:
+    void TearDown() override {
+        // A fault a failed assertion left behind must not outlive the test.
+        if (!QDir(directory()).exists())
+            QDir().mkpath(directory());
+        if (QFileInfo(pagePath()).isSymLink() || QFileInfo(pagePath()).isDir())
+            fs::remove(pathOf(pagePath()));
+        UiFixture::TearDown();
+    }
+
+    void enterTest() {
+        startApp();
+        click(app().conf(), "Button1");
+        for (int j = 0; j < 4; ++j)
+            options[j] = control<QRadioButton>(form1(), ("q" + std::to_string(j + 1)).c_str());
+    }
+    TForm1& form1() { return app().Form1(); }
+    const RunState& run() { return form1().runState(); }
+    QLineEdit* edit1() { return control<QLineEdit>(form1(), "Edit1"); }
+    QPushButton* copy() { return control<QPushButton>(form1(), "copy"); }
+    QPushButton* next() { return control<QPushButton>(form1(), "next"); }
+    QString timeText() { return control<QLabel>(form1(), "time")->text(); }
+
+    // Chooses an answer that varies from press to press, then presses next.
+    void answerAndPressNext(int press) {
+        if (run().StepNo >= 0 && run().StepNo < 75) {
+            QTest::mouseClick(options[press % 4], Qt::LeftButton, {}, QPoint(5, 8));
+            ASSERT_TRUE(options[press % 4]->isChecked());
+        }
+        click(form1(), "next");
+    }
+
+    Observed observe() {
+        return {run(),          edit1()->text(), edit1()->isVisible(), copy()->isVisible(),
+                copy()->text(), next()->text(),  next()->y()};
+    }
+
+    // The group a press records now: the question on screen and the checked option.
+    std::string groupOfThisPress() {
+        for (int j = 0; j < 4; ++j) {
+            if (options[j]->isChecked())
+                return questionCode(run().CurrentQuestion) + std::to_string(j + 1);
+        }
+        ADD_FAILURE() << "no option is checked";
+        return {};
+    }
+
+    // A press of `button` under the fault: only the designed error box.
+    void pressUnderFault(const char* button) {
+        ErrorRecorder errors;
+        click(form1(), button);
+        EXPECT_EQ(errors.messages, QStringList{GetParam().message(pagePath())});
+    }
+
+    // Every group a code of a question once, its digit an option.
+    void expectWellFormedCode(const std::string& code) {
+        ASSERT_EQ(code.size() % 3, 0u);
+        std::set<std::string> codes;
+        int right = 0;
+        for (std::size_t g = 0; g < code.size(); g += 3) {
+            EXPECT_TRUE(questionOfCode(code.substr(g, 2)).has_value()) << code;
+            EXPECT_NE(std::string("1234").find(code[g + 2]), std::string::npos) << code;
+            codes.insert(code.substr(g, 2));
+            right += code[g + 2] == '1';
+        }
+        EXPECT_EQ(codes.size(), code.size() / 3) << "a question recorded twice: " << code;
+        EXPECT_EQ(right, run().CorrectCount);
+    }
+
+    // The page the analysis of `code` gives, built apart from the window.
+    static QByteArray analysisPage(const std::string& code) {
+        QTemporaryDir elsewhere;
+        ReportPage page(nullptr, [&](std::error_code&) { return pathOf(elsewhere.path()); });
+        analyseResultCode(code, QuestionBank::builtIn(), page, [](int) {});
+        return QByteArray::fromStdString(pageFileBytes(page.lines()));
+    }
+
+    QByteArray questionPage() {
+        return QByteArray::fromStdString(
+                   QuestionBank::builtIn().questionText(run().CurrentQuestion)) +
+               "\r\n";
+    }
+
+    std::array<QRadioButton*, 4> options{};
+};
+
+} // namespace
+
+TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
+    enterTest();
+    for (int press = 0; press < 6; ++press)
+        answerAndPressNext(press);
+    ASSERT_EQ(run().StepNo, 5);
+
+    auto* view = control<PageView>(form1(), "test");
+    settle();
+    const int loads = view->loadCount();
+    const QString shown = view->toPlainText();
+
+    GetParam().inject(directory());
+    // Two presses under the fault: each records its answer and advances.
+    std::string expectedCode = run().ResultCode;
+    for (int press = 0; press < 2; ++press) {
+        const Observed before = observe();
+        expectedCode += groupOfThisPress();
+        pressUnderFault("next");
+        settle();
+        EXPECT_EQ(view->loadCount(), loads) << "the page on screen stays as it was";
+        EXPECT_EQ(view->toPlainText(), shown);
+        EXPECT_EQ(run().StepNo, before.run.StepNo + 1);
+        EXPECT_EQ(run().ResultCode, expectedCode);
+        EXPECT_EQ(run().QuestionSchedule, before.run.QuestionSchedule);
+        EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], run().StepNo);
+        EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QString::number(run().StepNo + 1));
+        EXPECT_EQ(next()->text(), QStringLiteral("продолжить"));
+        EXPECT_EQ(edit1()->text(), before.edit1Text);
+        EXPECT_FALSE(edit1()->isVisible());
+        int checked = 0;
+        for (auto* option : options)
+            checked += option->isChecked();
+        EXPECT_EQ(checked, 1);
+    }
+    expectWellFormedCode(run().ResultCode);
+
+    GetParam().remove(directory());
+    expectedCode += groupOfThisPress();
+    click(form1(), "next");
+    EXPECT_EQ(run().StepNo, 8);
+    EXPECT_EQ(run().ResultCode, expectedCode);
+    EXPECT_EQ(pageFile(), questionPage());
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(options[j]->text().toStdString(),
+                  cp1251::toUtf8(QuestionBank::builtIn().answer(run().CurrentQuestion, j + 1)));
+
+    // The rest of the test runs as if nothing had happened.
+    for (int press = 9; press < 76; ++press)
+        answerAndPressNext(press);
+    EXPECT_EQ(run().StepNo, 75);
+    EXPECT_EQ(edit1()->text().toStdString(), run().ResultCode);
+    expectWellFormedCode(run().ResultCode);
+    EXPECT_EQ(run().ResultCode.size(), 225u);
+}
+
+TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {
+    enterTest();
+    for (int press = 0; press < 76; ++press)
+        answerAndPressNext(press);
+    ASSERT_EQ(run().StepNo, 75);
+    const Observed finished = observe();
+    ASSERT_EQ(finished.edit1Text.toStdString(), run().ResultCode);
+    ASSERT_TRUE(finished.copyVisible);
+
+    GetParam().inject(directory());
+    for (int press = 0; press < 2; ++press) {
+        pressUnderFault("copy");
+        EXPECT_EQ(observe(), finished);
+        // The count starts at 0 and the all-correct page could not be written.
+        EXPECT_EQ(timeText(), QStringLiteral("0"));
+        EXPECT_TRUE(control(form1(), "time")->isVisible());
+    }
+
+    GetParam().remove(directory());
+    click(form1(), "copy");
+    EXPECT_EQ(observe(), finished);
+    EXPECT_EQ(timeText(), QString::number(run().CorrectCount));
+    EXPECT_EQ(pageFile(), analysisPage(run().ResultCode));
+
+    // The closing press ends the program with the introduction page.
+    click(form1(), "next");
+    EXPECT_EQ(terminateCalls, 1);
+    EXPECT_EQ(pageFile(), introductionPage());
+}
+
+TEST_P(FaultFixture, TheCuratorsAnalysisKeepsThePastedCode) {
+    startApp();
+    app().conf().hide();
+    app().Form3().show();
+    click(app().Form3(), "Button3");
+    // Two right groups, then a wrong one.
+    const std::string code = questionCode(3) + "1" + questionCode(4) + "1" + questionCode(9) + "4";
+    edit1()->setText(QString::fromStdString(code));
+    const Observed pasted = observe();
+
+    GetParam().inject(directory());
+    pressUnderFault("copy");
+    EXPECT_EQ(observe(), pasted);
+    EXPECT_EQ(timeText(), QStringLiteral("0"));
+
+    GetParam().remove(directory());
+    click(form1(), "copy");
+    EXPECT_EQ(observe(), pasted);
+    EXPECT_EQ(timeText(), QStringLiteral("2"));
+    EXPECT_EQ(pageFile(), analysisPage(code));
+}
+
+// The press that ends the test must not lose the code to a fault: the code
+// field shows it, and the program ends only on a press after that.
+TEST_P(FaultFixture, TheCodeSurvivesAFaultOnTheLastPresses) {
+    enterTest();
+    for (int press = 0; press < 75; ++press)
+        answerAndPressNext(press);
+    ASSERT_EQ(run().StepNo, 74);
+    const std::string expectedCode = run().ResultCode + groupOfThisPress();
+
+    GetParam().inject(directory());
+    pressUnderFault("next");
+    EXPECT_EQ(run().ResultCode, expectedCode);
+    EXPECT_EQ(edit1()->text().toStdString(), expectedCode) << "the code is in the code field";
+    EXPECT_TRUE(edit1()->isVisible());
+    EXPECT_EQ(terminateCalls, 0);
+
+    // The closing press under the fault keeps the window and the code.
+    pressUnderFault("next");
+    EXPECT_EQ(terminateCalls, 0);
+    EXPECT_EQ(edit1()->text().toStdString(), expectedCode);
+    EXPECT_TRUE(edit1()->isVisible());
+
+    GetParam().remove(directory());
+    click(form1(), "next");
+    EXPECT_EQ(terminateCalls, 1);
+    EXPECT_EQ(pageFile(), introductionPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultFixture, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,31 @@
+// Inputs the fuzz targets found faults with, replayed where the user meets
+// them.
+#include "access/form3.h"
+#include "app/conf.h"
+#include "quiz/form1.h"
+#include "quiz/questionbank.h"
+#include "uifixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+// A pasted code can hold a NUL character. As a wrong group's answer character
+// it must give the whole conversion message, not one cut off at the NUL ("'").
+TEST_F(UiFixture, ANulAnswerCharacterGivesTheWholeConversionMessage) {
+    startApp();
+    app().conf().hide();
+    app().Form3().show();
+    click(app().Form3(), "Button3");
+    const QString nul(QChar(u'\0'));
+    auto* edit1 = control<QLineEdit>(app().Form1(), "Edit1");
+    edit1->setText(QString::fromStdString(questionCode(0) + "1" + questionCode(1)) + nul + nul +
+                   nul);
+    {
+        ErrorRecorder errors;
+        click(app().Form1(), "copy");
+        EXPECT_EQ(errors.messages, QStringList{QStringLiteral("'") + nul +
+                                               QStringLiteral("' is not a valid integer value.")});
+    }
+    EXPECT_EQ(control<QLabel>(app().Form1(), "time")->text(), QStringLiteral("1"));
+    EXPECT_EQ(pageFile(), QByteArray()) << "the failing group was the first wrong one";
+}
