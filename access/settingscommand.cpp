@@ -41,11 +41,11 @@ const char* const kUsage = "Использование: kervistest-settings [--s
                            "  С терминала секреты вводятся без эха, каждый дважды; иначе\n"
                            "  читаются из стандартного ввода по одному в строке, в этом порядке.\n";
 
-struct SecretSpec {
+struct SecretKind {
     const char* name;
     std::size_t length;
 };
-constexpr SecretSpec kSecrets[] = {{"AccessPrefixA", kAccessPrefixLength},
+constexpr SecretKind kSecrets[] = {{"AccessPrefixA", kAccessPrefixLength},
                                    {"AccessPrefixB", kAccessPrefixLength},
                                    {"MasterCode", kMasterCodeLength}};
 
@@ -175,17 +175,17 @@ using Secrets = std::vector<std::unique_ptr<SecretLine>>;
 Secrets askOnTerminal() {
     Secrets secrets;
     const EchoOff echoOff;
-    for (const SecretSpec& spec : kSecrets) {
+    for (const SecretKind& kind : kSecrets) {
         auto secret = std::make_unique<SecretLine>();
         SecretLine repeated;
-        prompt(std::string(spec.name) + " (" + std::to_string(spec.length) + " симв.): ");
+        prompt(std::string(kind.name) + " (" + std::to_string(kind.length) + " симв.): ");
         if (!readLine(*secret))
             throw Failure("ввод прерван, ничего не записано");
-        prompt(std::string("Повторите ") + spec.name + ": ");
+        prompt(std::string("Повторите ") + kind.name + ": ");
         if (!readLine(repeated))
             throw Failure("ввод прерван, ничего не записано");
         if (!(*secret == repeated))
-            throw Failure(std::string(spec.name) + ": введённые значения не совпадают");
+            throw Failure(std::string(kind.name) + ": введённые значения не совпадают");
         secrets.push_back(std::move(secret));
     }
     return secrets;
@@ -193,26 +193,26 @@ Secrets askOnTerminal() {
 
 Secrets readFromInput() {
     Secrets secrets;
-    for (const SecretSpec& spec : kSecrets) {
+    for (const SecretKind& kind : kSecrets) {
         auto secret = std::make_unique<SecretLine>();
         if (!readLine(*secret))
             throw Failure("ожидались три строки (AccessPrefixA, AccessPrefixB, MasterCode), "
                           "нет строки для " +
-                          std::string(spec.name));
+                          std::string(kind.name));
         secrets.push_back(std::move(secret));
     }
     return secrets;
 }
 
 // The shape the check needs; the message names the secret, never its text.
-void checkShape(const SecretSpec& spec, const SecretLine& secret) {
+void checkShape(const SecretKind& kind, const SecretLine& secret) {
     const std::string shape =
-        "нужно ровно " + std::to_string(spec.length) + " печатных символов ASCII (от пробела до ~)";
-    if (secret.length() != spec.length)
-        throw Failure(std::string(spec.name) + ": " + shape +
+        "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
+    if (secret.length() != kind.length)
+        throw Failure(std::string(kind.name) + ": " + shape +
                       ", введено символов: " + std::to_string(secret.length()));
     if (!isPrintableAscii(secret.text()))
-        throw Failure(std::string(spec.name) + ": " + shape + ", а введён символ вне этого набора");
+        throw Failure(std::string(kind.name) + ": " + shape + ", а введён символ вне этого набора");
 }
 
 struct Options {
