@@ -58,7 +58,9 @@ void Tconf::Button1Click() {
     hide();
 }
 
-void Tconf::Button2Click() { close(); }
+void Tconf::Button2Click() {
+    close();
+}
 
 void Tconf::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -29,8 +29,14 @@ void placeControl(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);
 }
 
-QFont windowFont() { return sansFont(11, false); }
-QFont progressFont() { return sansFont(32, false); }
-QFont scoreFont() { return sansFont(32, true); }
+QFont windowFont() {
+    return sansFont(11, false);
+}
+QFont progressFont() {
+    return sansFont(32, false);
+}
+QFont scoreFont() {
+    return sansFont(32, true);
+}
 
 } // namespace designlayout

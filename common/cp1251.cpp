@@ -92,7 +92,9 @@ std::optional<unsigned char> fromUnicode(char32_t character) {
     return std::nullopt;
 }
 
-bool hasCode(char32_t character) { return fromUnicode(character).has_value(); }
+bool hasCode(char32_t character) {
+    return fromUnicode(character).has_value();
+}
 
 std::optional<std::string> fromUtf8(std::string_view utf8) {
     std::string out;

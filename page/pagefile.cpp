@@ -25,7 +25,9 @@ std::string displayPath(const std::filesystem::path& file) {
     throw KervisError("Cannot create file \"" + displayPath(file) + "\". " + std::strerror(error));
 }
 
-[[noreturn]] void streamWriteError() { throw KervisError("Stream write error"); }
+[[noreturn]] void streamWriteError() {
+    throw KervisError("Stream write error");
+}
 
 #ifdef _WIN32
 

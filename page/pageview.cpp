@@ -37,5 +37,6 @@ void PageView::loadRequestedFile() {
     // /dev/zero would otherwise be read without end.
     if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    setHtml(fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    setHtml(
+        fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }

@@ -24,7 +24,9 @@ public:
     const std::string& line(int index) const;
     const std::string& questionText(int question) const { return line(question * 5); }
     // Answer 1 is the right one; 2 to 4 are wrong.
-    const std::string& answer(int question, int number) const { return line(question * 5 + number); }
+    const std::string& answer(int question, int number) const {
+        return line(question * 5 + number);
+    }
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:

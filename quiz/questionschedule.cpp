@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-void drawQuestionSchedule(QuestionSlots& schedule, RandomSource& random,
-                          const SeedClock& clock) {
+void drawQuestionSchedule(QuestionSlots& schedule, RandomSource& random, const SeedClock& clock) {
     random.seed(clock());
     for (auto& slot : schedule)
         slot = random.below(kQuestionCount);

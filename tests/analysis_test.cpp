@@ -87,8 +87,12 @@ struct ErrorCase {
 };
 
 // Test lists name a case rather than dumping its bytes.
-void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Builds a code group by group together with the page it must give.
 class CodeBuilder {

@@ -69,7 +69,10 @@ TEST_F(AnalysisWindowFixture, AnAllRightCodeShowsTheCountAndTheAllCorrectLine) {
         code += questionCode(k) + "1";
     analyse(code + "trailing text is ignored");
     EXPECT_EQ(timeText(), QStringLiteral("75"));
-    EXPECT_EQ(pageFile(), QByteArray("\xC2\xF1\xE5 \xEE\xF2\xE2\xE5\xF2\xFB \xE2\xE5\xF0\xED\xFB 0_\xEE ??? <br><br>\r\n"));
+    EXPECT_EQ(
+        pageFile(),
+        QByteArray(
+            "\xC2\xF1\xE5 \xEE\xF2\xE2\xE5\xF2\xFB \xE2\xE5\xF0\xED\xFB 0_\xEE ??? <br><br>\r\n"));
     // The same code again gives the same count and page.
     analyse(code);
     EXPECT_EQ(timeText(), QStringLiteral("75"));
@@ -81,7 +84,8 @@ TEST_F(AnalysisWindowFixture, ALetterDigitStopsWithTheErrorBoxAndABlankPage) {
     {
         ErrorRecorder errors;
         analyse("101111" + questionCode(5) + "X" + questionCode(6) + "2");
-        EXPECT_EQ(errors.messages, QStringList{QStringLiteral("'X' is not a valid integer value.")});
+        EXPECT_EQ(errors.messages,
+                  QStringList{QStringLiteral("'X' is not a valid integer value.")});
     }
     EXPECT_EQ(timeText(), QStringLiteral("2"));
     EXPECT_EQ(pageFile(), QByteArray());

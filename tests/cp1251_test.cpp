@@ -17,9 +17,8 @@ TEST(Cp1251, KnownLettersAndSigns) {
         char32_t character;
         int byte;
     };
-    const Case cases[] = {{U'А', 0xC0}, {U'я', 0xFF}, {U'Ё', 0xA8}, {U'ё', 0xB8},
-                          {U'«', 0xAB}, {U'»', 0xBB}, {U'№', 0xB9}, {U'—', 0x97},
-                          {U'€', 0x88}, {U'о', 0xEE}};
+    const Case cases[] = {{U'А', 0xC0}, {U'я', 0xFF}, {U'Ё', 0xA8}, {U'ё', 0xB8}, {U'«', 0xAB},
+                          {U'»', 0xBB}, {U'№', 0xB9}, {U'—', 0x97}, {U'€', 0x88}, {U'о', 0xEE}};
     for (const auto& c : cases)
         EXPECT_EQ(cp1251::fromUnicode(c.character), c.byte) << c.byte;
 }

@@ -1,8 +1,8 @@
 #include "access/curatorcheck.h"
 #include "common/kervistesterror.h"
 
-#include <gtest/gtest.h>
 #include "testsecrets.h"
+#include <gtest/gtest.h>
 
 #include <sodium.h>
 

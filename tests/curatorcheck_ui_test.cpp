@@ -4,6 +4,7 @@
 #include "quiz/questionbank.h"
 #include "uifixture.h"
 
+#include "testsecrets.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include "testsecrets.h"
 
 #include <sodium.h>
 

@@ -21,8 +21,9 @@ class PageFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         directory = fs::temp_directory_path() /
-                    ("kervistest-page-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    ("kervistest-page-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
     }

@@ -34,8 +34,8 @@ TEST(QuestionBankText, HasTheShapeTheTestNeeds) {
     for (int k = 0; k < 75; ++k) {
         const std::set<std::string> answers{lines[5 * k + 1], lines[5 * k + 2], lines[5 * k + 3],
                                             lines[5 * k + 4]};
-        EXPECT_EQ(answers.size(), 4u) << "the answers of question at " << where(5 * k)
-                                      << " are not all different";
+        EXPECT_EQ(answers.size(), 4u)
+            << "the answers of question at " << where(5 * k) << " are not all different";
     }
 }
 
@@ -47,7 +47,8 @@ TEST(QuestionBankText, ARejectedLineIsNamed) {
         QuestionBank::fromUtf8(text);
         FAIL() << "no error";
     } catch (const KervisError& error) {
-        EXPECT_STREQ(error.what(), "Question bank line 8 has a character without a Windows-1251 code");
+        EXPECT_STREQ(error.what(),
+                     "Question bank line 8 has a character without a Windows-1251 code");
     }
     EXPECT_THROW(QuestionBank::fromUtf8("a\nb\n"), KervisError);
 }

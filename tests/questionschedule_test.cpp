@@ -36,7 +36,8 @@ TEST(QuestionSchedule, SeedsOnceFromTheClockAndDrawsBelow75) {
     drawQuestionSchedule(schedule, random, [] { return std::uint64_t{12345}; });
     EXPECT_EQ(random.seeds, std::vector<std::uint64_t>{12345});
     EXPECT_EQ(random.calls(), 75u) << "no redraw";
-    EXPECT_TRUE(std::all_of(random.bounds.begin(), random.bounds.end(), [](int n) { return n == 75; }));
+    EXPECT_TRUE(
+        std::all_of(random.bounds.begin(), random.bounds.end(), [](int n) { return n == 75; }));
     for (int k = 0; k < 75; ++k)
         EXPECT_EQ(schedule[k], k);
     EXPECT_EQ(questionAtStep(schedule, 10), 10);

@@ -17,7 +17,9 @@ public:
         bounds.push_back(n);
         return values_[next_++];
     }
-    void append(const std::vector<int>& more) { values_.insert(values_.end(), more.begin(), more.end()); }
+    void append(const std::vector<int>& more) {
+        values_.insert(values_.end(), more.begin(), more.end());
+    }
     std::size_t calls() const { return next_; }
 
     std::vector<std::uint64_t> seeds;

@@ -13,7 +13,8 @@ TEST(AnswerRows, EachOptionIsRedrawnUntilItDiffersFromTheRowsBeforeIt) {
     const AnswerRows rows = drawAnswerRows(random);
     EXPECT_EQ(rows, (AnswerRows{2, 0, 3, 1}));
     EXPECT_EQ(random.calls(), 13u);
-    EXPECT_TRUE(std::all_of(random.bounds.begin(), random.bounds.end(), [](int n) { return n == 4; }));
+    EXPECT_TRUE(
+        std::all_of(random.bounds.begin(), random.bounds.end(), [](int n) { return n == 4; }));
     EXPECT_EQ(optionInRow(rows, 0), 2);
     EXPECT_EQ(optionInRow(rows, 3), 3);
 }

@@ -1,5 +1,5 @@
-#include "common/cp1251.h"
 #include "app/conf.h"
+#include "common/cp1251.h"
 #include "quiz/form1.h"
 #include "quiz/questionbank.h"
 #include "uifixture.h"
@@ -195,7 +195,8 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
         ErrorRecorder errors;
         pressNext();
         ASSERT_EQ(errors.messages.size(), 1);
-        EXPECT_TRUE(errors.messages[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
+        EXPECT_TRUE(errors.messages[0].startsWith(
+            QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
     }
     EXPECT_EQ(run().StepNo, 2);
     EXPECT_EQ(run().ResultCode, codeBefore + questionCode(answered) + std::to_string(checked));

@@ -16,7 +16,9 @@ ErrorRecorder::ErrorRecorder() {
     ErrorReporter::setSink([this](const QString& text) { messages << text; });
 }
 
-ErrorRecorder::~ErrorRecorder() { ErrorReporter::setSink(failOnErrorBox); }
+ErrorRecorder::~ErrorRecorder() {
+    ErrorReporter::setSink(failOnErrorBox);
+}
 
 void UiFixture::SetUp() {
     ASSERT_TRUE(directory_.isValid());
@@ -33,7 +35,9 @@ void UiFixture::startApp(Form1Setup setup) {
     app_ = std::make_unique<KervistestApp>(std::move(setup), [this] { ++terminateCalls; });
 }
 
-QString UiFixture::pagePath() const { return directory_.filePath(QStringLiteral("tester.html")); }
+QString UiFixture::pagePath() const {
+    return directory_.filePath(QStringLiteral("tester.html"));
+}
 
 QByteArray UiFixture::pageFile() const {
     QFile file(pagePath());
@@ -53,7 +57,9 @@ void UiFixture::activate(QWidget& window) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
 }
 
-void UiFixture::settle() { QCoreApplication::processEvents(); }
+void UiFixture::settle() {
+    QCoreApplication::processEvents();
+}
 
 QStringList UiFixture::visibleWindows() const {
     QStringList names;
