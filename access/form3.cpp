@@ -17,11 +17,7 @@
 
 namespace {
 
-template <class Control> Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(control->objectName());
-    return control;
-}
+using designlayout::named;
 
 // Labels have no design size: they size themselves to their text.
 QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int left, int top) {
@@ -118,9 +114,7 @@ void TForm3::arrangeTabOrder() {
 void TForm3::createButtons() {
     const auto makeButton = [this](QPushButton*& button, const char* name, const QString& caption,
                                    int left) {
-        button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAccessibleName(button->objectName());
+        button = named(new QPushButton(caption, this), name);
         designlayout::placeControl(button, left, 136, 75, 25);
     };
     makeButton(Button1, "Button1", QStringLiteral("Получить"), 32);

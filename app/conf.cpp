@@ -19,24 +19,18 @@ Tconf::Tconf(std::function<void()> terminate) : terminate_(std::move(terminate))
 }
 
 void Tconf::createControls() {
-    Label3 = new QLabel(QStringLiteral("Удачи"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = designlayout::named(new QLabel(QStringLiteral("Удачи"), this), "Label3");
     Label3->move(400, 120);
     Label3->adjustSize();
 
-    Button1 = new QPushButton(QStringLiteral("Вход"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = designlayout::named(new QPushButton(QStringLiteral("Вход"), this), "Button1");
     designlayout::placeControl(Button1, 88, 80, 75, 25);
     connect(Button1, &QPushButton::clicked, this, dispatched(this, &Tconf::Button1Click));
 
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2 = designlayout::named(new QPushButton(QStringLiteral("Отмена"), this), "Button2");
     designlayout::placeControl(Button2, 176, 80, 75, 25);
     connect(Button2, &QPushButton::clicked, this, dispatched(this, &Tconf::Button2Click));
 
-    for (QWidget* control : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Button1),
-                             static_cast<QWidget*>(Button2)})
-        control->setAccessibleName(control->objectName());
     setTabOrder(Button1, Button2);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
@@ -11,6 +12,14 @@ namespace designlayout {
 // Places a top-level window at its screen position with the client area that
 // the outer size leaves inside the frame.
 void placeWindow(QWidget* window, int left, int top, int outerWidth, int outerHeight);
+
+// Gives a control its design name, as object name and as accessible name, so
+// screen readers and tests find it alike.
+template <class Control> Control* named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setAccessibleName(control->objectName());
+    return control;
+}
 
 // Places a control on its window's client area.
 void placeControl(QWidget* control, int left, int top, int width, int height);

@@ -1,4 +1,5 @@
 #include "analysis/analysis.h"
+#include "benchsupport.h"
 #include "page/reportpage.h"
 #include "quiz/questionbank.h"
 
@@ -21,9 +22,7 @@ void BM_AnalyseAllWrongCode(benchmark::State& state) {
     }
     const std::filesystem::path dir = pattern;
 
-    std::string code;
-    for (int k = 0; k < 75; ++k)
-        code += questionCode(k) + static_cast<char>('2' + k % 3);
+    const std::string code = allWrongCode();
 
     const QuestionBank& bank = QuestionBank::builtIn();
     ReportPage page(nullptr, [&dir](std::error_code&) { return dir; });

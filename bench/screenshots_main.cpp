@@ -6,6 +6,7 @@
 #include "app/conf.h"
 #include "app/errorreporter.h"
 #include "app/kervistestapp.h"
+#include "benchsupport.h"
 #include "page/pageview.h"
 #include "quiz/form1.h"
 
@@ -27,13 +28,6 @@ namespace {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "screenshots: %s\n", what);
     std::exit(1);
-}
-
-template <class Control> Control* child(QWidget& window, const char* name) {
-    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-    if (found == nullptr)
-        fail(name);
-    return found;
 }
 
 // Lets the page view load what was asked and everything repaint.

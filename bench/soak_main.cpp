@@ -8,6 +8,7 @@
 #include "app/conf.h"
 #include "app/errorreporter.h"
 #include "app/kervistestapp.h"
+#include "benchsupport.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
 #include "quiz/form1.h"
@@ -85,13 +86,6 @@ private:
     Memory last_;
 };
 
-std::string allWrongCode() {
-    std::string code;
-    for (int k = 0; k < 75; ++k)
-        code += questionCode(k) + static_cast<char>('2' + k % 3);
-    return code;
-}
-
 std::string allRightCode() {
     std::string code;
     for (int k = 74; k >= 0; --k)
@@ -157,15 +151,6 @@ bool soakAnalyses(int count, long limitKb, const QString& directory) {
     std::printf("analyses  %d done, %ld errors as designed, %ld page loads asked\n", count, errors,
                 display.requests);
     return phase.report(limitKb) && errors == count / 5;
-}
-
-template <class Control> Control* child(QWidget& window, const char* name) {
-    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        std::fprintf(stderr, "no control %s\n", name);
-        std::exit(2);
-    }
-    return found;
 }
 
 // One whole test as a testee takes it: "Вход", 76 presses of next with an

@@ -6,6 +6,7 @@
 #include "app/conf.h"
 #include "app/errorreporter.h"
 #include "app/kervistestapp.h"
+#include "benchsupport.h"
 #include "page/pageview.h"
 #include "quiz/form1.h"
 #include "quiz/questionbank.h"
@@ -59,23 +60,6 @@ double pressAndLoad(QPushButton* button, PageView* view, std::vector<double>* ha
     return millisecondsSince(start);
 }
 
-// Every answer wrong: the analysis rewrites and shows the page after each group.
-QString allWrongCode() {
-    std::string code;
-    for (int k = 0; k < 75; ++k)
-        code += questionCode(k) + static_cast<char>('2' + k % 3);
-    return QString::fromLatin1(code);
-}
-
-template <class Control> Control* child(QWidget& window, const char* name) {
-    auto* found = window.findChild<Control*>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        std::fprintf(stderr, "no control %s\n", name);
-        std::exit(1);
-    }
-    return found;
-}
-
 void print(const char* what, const std::vector<double>& times) {
     std::printf("%-34s %7zu %10.3f %10.3f %10.3f\n", what, times.size(), median(times),
                 percentile(times, 0.9), *std::max_element(times.begin(), times.end()));
@@ -105,7 +89,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> firstPress, questionPress, summaryPress, allPresses, nextHandler;
     std::vector<double> analysis, analysisHandler;
-    const QString code = allWrongCode();
+    const QString code = QString::fromLatin1(allWrongCode());
     for (int run = 0; run < runs; ++run) {
         Form1Setup setup;
         setup.decimalSeparator = userDecimalSeparator();

@@ -24,6 +24,8 @@
 
 namespace {
 
+using designlayout::named;
+
 // Shows every typed character of a password field as "@".
 class AtSignMaskStyle : public QProxyStyle {
 public:
@@ -39,12 +41,6 @@ public:
 void setLabelText(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
-}
-
-template <class Control> Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(control->objectName());
-    return control;
 }
 
 } // namespace
