@@ -1,6 +1,7 @@
 #include "app/deploymentsettings.h"
-#include "app/designlayout.h"
-#include "app/kervistestapp.h"
+#include "app/regionalsettings.h"
+#include "app/windowflow.h"
+#include "ui/designlayout.h"
 
 #include <QApplication>
 
@@ -16,10 +17,13 @@ int main(int argc, char* argv[]) {
     // Every window uses the one font: no other font is loaded at start-up.
     QApplication::setFont(designlayout::windowFont());
 
-    Form1Setup setup;
-    setup.settings = readDeploymentSettings();
+    const DeploymentSettings settings = readDeploymentSettings();
+    TestWindowSetup setup;
+    setup.curatorTools = settings.CuratorTools;
+    setup.curatorSecrets =
+        CuratorSecrets(settings.AccessPrefixA, settings.AccessPrefixB, settings.MasterCode);
     setup.decimalSeparator = userDecimalSeparator();
-    KervistestApp windows(std::move(setup), [] { QCoreApplication::quit(); });
+    WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "pageview.h"
 
-#include "app/textconv.h"
+#include "ui/textconv.h"
 
 #include <QFile>
 #include <QFileInfo>

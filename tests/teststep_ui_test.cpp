@@ -1,7 +1,7 @@
-#include "app/conf.h"
 #include "common/cp1251.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -16,15 +16,15 @@ namespace {
 
 class TestStepFixture : public UiFixture {
 protected:
-    void enterTest(Form1Setup setup = {}) {
+    void enterTest(TestWindowSetup setup = {}) {
         startApp(std::move(setup));
-        click(app().conf(), "Button1");
+        click(app().entryWindow(), "Button1");
         for (int j = 0; j < 4; ++j)
-            options[j] = control<QRadioButton>(form1(), ("q" + std::to_string(j + 1)).c_str());
+            options[j] = control<QRadioButton>(testWindow(), ("q" + std::to_string(j + 1)).c_str());
     }
-    TForm1& form1() { return app().Form1(); }
-    const RunState& run() { return form1().runState(); }
-    void pressNext() { click(form1(), "next"); }
+    TestWindow& testWindow() { return app().testWindow(); }
+    const RunState& run() { return testWindow().runState(); }
+    void pressNext() { click(testWindow(), "next"); }
 
     // rows[j] is the row of option j + 1, read from the options' tops.
     AnswerRows rows() {
@@ -51,8 +51,8 @@ protected:
 TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
     enterTest();
     const QuestionBank& bank = QuestionBank::builtIn();
-    auto* next = control<QPushButton>(form1(), "next");
-    auto* label3 = control<QLabel>(form1(), "Label3");
+    auto* next = control<QPushButton>(testWindow(), "next");
+    auto* label3 = control<QLabel>(testWindow(), "Label3");
     std::string expectedCode;
     int expectedCorrect = 0;
 
@@ -73,7 +73,7 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
         EXPECT_EQ(run().ResultCode, expectedCode);
         EXPECT_EQ(run().CorrectCount, expectedCorrect);
         EXPECT_EQ(label3->text(), QString::number(press));
-        EXPECT_EQ(control<QLabel>(form1(), "Label4")->text(), QStringLiteral("75"));
+        EXPECT_EQ(control<QLabel>(testWindow(), "Label4")->text(), QStringLiteral("75"));
         EXPECT_EQ(next->text(), QStringLiteral("продолжить"));
         EXPECT_EQ(pageFile(), questionPage(run().CurrentQuestion));
         for (int j = 0; j < 4; ++j) {
@@ -84,7 +84,8 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
         expectOneOptionARow();
         const int top = optionInRow(rows(), 0) - 1;
         EXPECT_TRUE(options[top]->isChecked()) << "the top option is checked";
-        EXPECT_EQ(form1().nextInFocusChain(), options[top]) << "the options lead the tab order";
+        EXPECT_EQ(testWindow().nextInFocusChain(), options[top])
+            << "the options lead the tab order";
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(options[optionInRow(rows(), row) - 1]->nextInFocusChain(),
                       options[optionInRow(rows(), row + 1) - 1]);
@@ -101,15 +102,15 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
     EXPECT_EQ(run().ResultCode, expectedCode);
     EXPECT_EQ(run().CorrectCount, expectedCorrect);
     EXPECT_EQ(pageFile(), QByteArray::fromStdString(summaryLine(expectedCorrect, 75)) + "\r\n");
-    auto* edit1 = control<QLineEdit>(form1(), "Edit1");
+    auto* edit1 = control<QLineEdit>(testWindow(), "Edit1");
     EXPECT_EQ(edit1->text().toStdString(), expectedCode);
     EXPECT_TRUE(edit1->isVisible());
-    EXPECT_EQ(control<QPushButton>(form1(), "copy")->text(), QStringLiteral("Скопировать"));
-    EXPECT_TRUE(control<QPushButton>(form1(), "copy")->isVisible());
+    EXPECT_EQ(control<QPushButton>(testWindow(), "copy")->text(), QStringLiteral("Скопировать"));
+    EXPECT_TRUE(control<QPushButton>(testWindow(), "copy")->isVisible());
     EXPECT_EQ(next->text(), QStringLiteral("закрыть"));
     EXPECT_EQ(next->y(), 194);
     EXPECT_FALSE(label3->isVisible()) << "76 is never seen";
-    EXPECT_FALSE(control(form1(), "time")->isVisible());
+    EXPECT_FALSE(control(testWindow(), "time")->isVisible());
     for (auto* option : options)
         EXPECT_FALSE(option->isVisible());
 
@@ -143,10 +144,10 @@ TEST_F(TestStepFixture, TheFirstPressRecordsNothing) {
     EXPECT_TRUE(run().ResultCode.empty());
     EXPECT_EQ(run().CorrectCount, 0);
     EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 0);
-    EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("1"));
     for (const char* label : {"Label3", "Label5", "Label4"})
-        EXPECT_TRUE(control(form1(), label)->isVisible()) << label;
-    EXPECT_FALSE(control(form1(), "Edit1")->isVisible());
+        EXPECT_TRUE(control(testWindow(), label)->isVisible()) << label;
+    EXPECT_FALSE(control(testWindow(), "Edit1")->isVisible());
 }
 
 TEST_F(TestStepFixture, TheRowsReachEveryArrangement) {
@@ -155,7 +156,7 @@ TEST_F(TestStepFixture, TheRowsReachEveryArrangement) {
     std::uint64_t tick = 0;
     std::set<AnswerRows> seen;
     for (int start = 0; start < 6 && seen.size() < 24; ++start) {
-        Form1Setup setup;
+        TestWindowSetup setup;
         setup.random = &random;
         setup.clock = [&tick] { return ++tick; };
         enterTest(setup);
@@ -171,7 +172,7 @@ TEST_F(TestStepFixture, EveryStartDrawsANewOrder) {
     std::set<std::vector<int>> orders;
     for (int start = 0; start < 3; ++start) {
         startApp();
-        const auto& schedule = app().Form1().runState().QuestionSchedule;
+        const auto& schedule = app().testWindow().runState().QuestionSchedule;
         std::vector<int> sorted(schedule.begin(), schedule.end());
         orders.insert(sorted);
         std::sort(sorted.begin(), sorted.end());
@@ -202,7 +203,7 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
     EXPECT_EQ(run().ResultCode, codeBefore + questionCode(answered) + std::to_string(checked));
     EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 2);
     expectOneOptionARow();
-    EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QStringLiteral("3"));
+    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("3"));
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
     pressNext();
@@ -219,7 +220,7 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
 
     QFile::remove(pagePath());
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
-    auto* edit1 = control<QLineEdit>(form1(), "Edit1");
+    auto* edit1 = control<QLineEdit>(testWindow(), "Edit1");
     {
         ErrorRecorder errors;
         pressNext(); // records the 75th answer; no page can be written
@@ -228,7 +229,7 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
     ASSERT_EQ(run().ResultCode.size(), 225u);
     EXPECT_EQ(edit1->text().toStdString(), run().ResultCode) << "the code is not lost";
     EXPECT_TRUE(edit1->isVisible());
-    EXPECT_EQ(control<QPushButton>(form1(), "next")->text(), QStringLiteral("закрыть"));
+    EXPECT_EQ(control<QPushButton>(testWindow(), "next")->text(), QStringLiteral("закрыть"));
 
     {
         ErrorRecorder errors;
