@@ -1,6 +1,7 @@
 #include "generatorwindow.h"
 
 #include "access/accessnumber.h"
+#include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
 #include "ui/nickvalidator.h"
@@ -23,10 +24,11 @@ QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int le
     return label;
 }
 
-// A drop-down list that only offers its entries, the first one chosen.
-QComboBox* makeList(QWidget* window, const char* name, const QStringList& entries, int left,
-                    int top, int width) {
-    auto* list = named(new QComboBox(window), name);
+// A drop-down list that only offers its entries, the first one chosen. The
+// lists have no label of their own: `spokenName` says what each one is.
+QComboBox* makeList(QWidget* window, const char* name, const QString& spokenName,
+                    const QStringList& entries, int left, int top, int width) {
+    auto* list = named(accessibility::createNamedList(window, spokenName), name);
     list->setEditable(false);
     list->addItems(entries);
     list->setCurrentIndex(0);
@@ -51,6 +53,7 @@ GeneratorWindow::GeneratorWindow(char decimalSeparator) : decimalSeparator_(deci
     createControls();
     createButtons();
     createTabOrder();
+    accessibility::pressButtonsOnEnter(this);
 }
 
 void GeneratorWindow::createControls() {
@@ -58,13 +61,14 @@ void GeneratorWindow::createControls() {
     nickEdit_ = named(new QLineEdit(this), "Edit1");
     nickEdit_->setValidator(new NickValidator(nickEdit_));
     designlayout::placeControl(nickEdit_, 120, 8, 97, 21);
+    accessibility::labelField(nickLabel_, nickEdit_);
 
     dateLabel_ =
         makeLabel(this, "Label2",
                   QStringLiteral("укажите дату  тестирования (компьютер тестируемого): "), 16, 32);
-    dayBox_ = makeList(this, "ComboBox1", numberEntries(1, 31), 16, 56, 49);
+    dayBox_ = makeList(this, "ComboBox1", QStringLiteral("День"), numberEntries(1, 31), 16, 56, 49);
     monthBox_ =
-        makeList(this, "ComboBox2",
+        makeList(this, "ComboBox2", QStringLiteral("Месяц"),
                  {QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
                   QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
                   QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
@@ -73,13 +77,15 @@ void GeneratorWindow::createControls() {
     // The year takes no part in the number; the field is only shown.
     yearEdit_ = named(new QLineEdit(QStringLiteral("2010"), this), "Edit3");
     designlayout::placeControl(yearEdit_, 152, 56, 65, 21);
+    yearEdit_->setAccessibleName(QStringLiteral("Год"));
 
     timeLabel_ = makeLabel(
         this, "Label3",
         QStringLiteral("укажите время начала тестирования (компьютер тестируемого):"), 16, 88);
-    hourBox_ = makeList(this, "ComboBox3", numberEntries(0, 23), 16, 104, 49);
+    hourBox_ =
+        makeList(this, "ComboBox3", QStringLiteral("Часы"), numberEntries(0, 23), 16, 104, 49);
     hoursLabel_ = makeLabel(this, "Label4", QStringLiteral("часов"), 64, 112);
-    slotBox_ = makeList(this, "ComboBox4",
+    slotBox_ = makeList(this, "ComboBox4", QStringLiteral("Минуты"),
                         {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
                          QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")},
                         96, 104, 57);
@@ -98,6 +104,17 @@ void GeneratorWindow::createControls() {
     numberEdit_ = named(new QLineEdit(this), "Edit2");
     numberEdit_->setReadOnly(true);
     designlayout::placeControl(numberEdit_, 40, 216, 337, 21);
+    numberEdit_->setAccessibleName(QStringLiteral("Номер доступа"));
+
+    // The line above the date and the time lists says whose clock they give;
+    // a reader that moves from list to list hears it with each of them.
+    const QString dateLine = accessibility::nameFromLabel(dateLabel_->text());
+    for (QWidget* control : {static_cast<QWidget*>(dayBox_), static_cast<QWidget*>(monthBox_),
+                             static_cast<QWidget*>(yearEdit_)})
+        control->setAccessibleDescription(dateLine);
+    const QString timeLine = accessibility::nameFromLabel(timeLabel_->text());
+    hourBox_->setAccessibleDescription(timeLine);
+    slotBox_->setAccessibleDescription(timeLine);
 }
 
 void GeneratorWindow::createButtons() {

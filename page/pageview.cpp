@@ -9,6 +9,10 @@
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // Tab and Shift+Tab move on to the next control, also past a link on the
+    // page: the view is read, never worked with the keyboard.
+    setTabChangesFocus(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // The scroll bar's track is always there, as in a browser: a long page is
     // then laid out once, not again when a scroll bar appears and narrows it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -25,6 +29,10 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     QMetaObject::invokeMethod(this, &PageView::loadRequestedFile, Qt::QueuedConnection);
 }
 
+void PageView::nameNextPage(const QString& name) {
+    requestedName_ = name;
+}
+
 void PageView::loadRequestedFile() {
     loadPending_ = false;
     ++loadCount_;
@@ -37,6 +45,9 @@ void PageView::loadRequestedFile() {
     // /dev/zero would otherwise be read without end.
     if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+    // The name first, so that a screen reader told of the new text finds the
+    // view already named for it; setHtml tells it of the text.
+    setAccessibleName(requestedName_);
     setHtml(
         fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }

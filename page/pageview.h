@@ -14,6 +14,11 @@ public:
 
     void navigate(const std::filesystem::path& absoluteFile) override;
 
+    // What assistive technology calls the page requested next, such as
+    // "Вопрос 6 из 75". The view takes the name on when it loads that page,
+    // together with its text.
+    void nameNextPage(const QString& name);
+
     // How many times a file was loaded; one per event however many requests.
     int loadCount() const { return loadCount_; }
     const std::filesystem::path& shownFile() const { return shownFile_; }
@@ -23,6 +28,7 @@ private:
 
     std::filesystem::path requestedFile_;
     std::filesystem::path shownFile_;
+    QString requestedName_;
     bool loadPending_ = false;
     int loadCount_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "entrywindow.h"
 
+#include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
 
@@ -16,6 +17,7 @@ EntryWindow::EntryWindow() {
     setFont(designlayout::windowFont());
     designlayout::placeWindow(this, 209, 88, 491, 184);
     createControls();
+    accessibility::pressButtonsOnEnter(this);
 }
 
 void EntryWindow::createControls() {

@@ -5,6 +5,7 @@
 #include "page/pageview.h"
 #include "quiz/questionbank.h"
 #include "quiz/questionschedule.h"
+#include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
 #include "ui/nickvalidator.h"
@@ -18,12 +19,26 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 using designlayout::named;
 using designlayout::setLabelText;
+
+// What assistive technology calls the page view, by the page it shows. A
+// question's page carries its number: screen readers read a view like this one
+// by its name and pass over its description.
+QString introductionPageName() {
+    return QStringLiteral("Инструкция");
+}
+QString questionPageName(int number, int total) {
+    return QStringLiteral("Вопрос %1 из %2").arg(number).arg(total);
+}
+QString resultPageName() {
+    return QStringLiteral("Результат");
+}
 
 // Shows every typed character of a password field as "@".
 class AtSignMaskStyle : public QProxyStyle {
@@ -56,6 +71,7 @@ TestWindow::TestWindow(const QuestionBank& bank, TestWindowSetup setup)
     setFont(designlayout::windowFont());
     designlayout::placeWindow(this, 269, 108, 826, 329);
     createControls();
+    accessibility::pressButtonsOnEnter(this);
     page_.setDisplay(pageView_);
     // A failing page write ends the creation there: the order stays undrawn.
     ErrorReporter::guard([this] { runCreationSequence(); });
@@ -76,9 +92,10 @@ void TestWindow::createControls() {
 
     createProgressLabels();
 
-    scoreLabel_ = named(new QLabel(QStringLiteral("30"), this), "time");
+    scoreLabel_ = named(new QLabel(this), "time");
     scoreLabel_->setFont(designlayout::scoreFont());
-    designlayout::placeLabel(scoreLabel_, 744, 16);
+    scoreLabel_->move(744, 16);
+    showCorrectCount(QStringLiteral("30"));
     scoreLabel_->hide();
 
     createCodeField();
@@ -128,6 +145,7 @@ void TestWindow::createProgressLabels() {
 void TestWindow::createCodeField() {
     codeEdit_ = named(new QLineEdit(QStringLiteral("Сюда ввести код"), this), "Edit1");
     designlayout::placeControl(codeEdit_, 56, 112, 609, 21);
+    codeEdit_->setAccessibleName(QStringLiteral("Код результата"));
     codeEdit_->hide();
 
     analyseButton_ = named(new QPushButton(QStringLiteral("Проверить"), this), "copy");
@@ -146,6 +164,7 @@ void TestWindow::createCuratorControls() {
     // The login derives the same number as the generator's nick field, so it
     // takes the same characters.
     curatorLoginEdit_->setValidator(new NickValidator(curatorLoginEdit_));
+    accessibility::labelField(curatorLoginLabel_, curatorLoginEdit_);
 
     curatorPasswordLabel_ = named(new QLabel(QStringLiteral("Введите пароль:"), this), "Label2");
     designlayout::placeLabel(curatorPasswordLabel_, 56, 248);
@@ -156,6 +175,7 @@ void TestWindow::createCuratorControls() {
     maskStyle->setParent(curatorPasswordEdit_);
     curatorPasswordEdit_->setStyle(maskStyle);
     curatorPasswordEdit_->setEchoMode(QLineEdit::Password);
+    accessibility::labelField(curatorPasswordLabel_, curatorPasswordEdit_);
 
     curatorCheckButton_ = named(new QPushButton(QStringLiteral("Проверить"), this), "Button3");
     designlayout::placeControl(curatorCheckButton_, 112, 200, 75, 25);
@@ -198,6 +218,7 @@ void TestWindow::runCreationSequence() {
     run_.CurrentQuestion = -100;
     page_.addPageLine(introductionLine());
     page_.writePage();
+    pageView_->nameNextPage(introductionPageName());
     page_.showPage();
     drawQuestionSchedule(run_.QuestionSchedule, random_, setup_.clock);
     run_.StepNo = -1;
@@ -261,6 +282,10 @@ void TestWindow::showQuestionPage() {
     page_.clearPage();
     page_.addPageLine(bank_.questionText(run_.CurrentQuestion));
     page_.writePage();
+    // The press that ends the test writes the last question's page once more,
+    // and that is question 75.
+    pageView_->nameNextPage(
+        questionPageName(std::min(run_.StepNo + 1, run_.TotalQuestions), run_.TotalQuestions));
     page_.showPage();
 }
 
@@ -310,6 +335,12 @@ void TestWindow::nextClicked() {
         answerOptions_[j]->show();
         answerOptions_[j]->setText(fromCp1251(bank_.answer(run_.CurrentQuestion, j + 1)));
     }
+    // The next choice is among the answers: the focus goes to the checked top
+    // option, the one option of the group that Tab reaches. The arrow keys then
+    // choose at once, Tab goes on to `next`, and a second Space by mistake only
+    // checks the checked option again instead of passing a question unread.
+    if (run_.StepNo < run_.TotalQuestions)
+        answerOptions_[optionInRow(rows, 0) - 1]->setFocus();
 
     if (run_.StepNo == run_.TotalQuestions)
         endTest();
@@ -335,14 +366,22 @@ void TestWindow::endTest() {
     page_.clearPage();
     page_.addPageLine(summaryLine(run_.CorrectCount, run_.StepNo));
     page_.writePage();
+    pageView_->nameNextPage(resultPageName());
     page_.showPage();
+}
+
+void TestWindow::showCorrectCount(const QString& count) {
+    // Shown as the bare number; read as what the number is.
+    setLabelText(scoreLabel_, count);
+    scoreLabel_->setAccessibleName(QStringLiteral("Правильных ответов: ") + count);
 }
 
 void TestWindow::analyseClicked() {
     scoreLabel_->show();
-    setLabelText(scoreLabel_, QStringLiteral("0"));
+    showCorrectCount(QStringLiteral("0"));
+    pageView_->nameNextPage(resultPageName());
     analyseResultCode(toCp1251(codeEdit_->text()), bank_, page_,
-                      [this](int correct) { setLabelText(scoreLabel_, QString::number(correct)); });
+                      [this](int correct) { showCorrectCount(QString::number(correct)); });
 }
 
 void TestWindow::curatorCheckClicked() {

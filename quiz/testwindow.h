@@ -83,6 +83,8 @@ private:
     int checkedOption() const;
     void showQuestionPage();
     void endTest();
+    // The score label `time`: its text and what assistive technology reads.
+    void showCorrectCount(const QString& count);
 
     const QuestionBank& bank_;
     TestWindowSetup setup_;

@@ -1,6 +1,7 @@
 #include "access/generatorwindow.h"
 #include "uifixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -80,7 +81,11 @@ TEST_F(GeneratorWindowTest, OpensWithItsControlsAtTheirPlaces) {
         QWidget* widget = control(c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
-        EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(c.name));
+        // What assistive technology reads is the caption or a given name, never
+        // the object name.
+        EXPECT_NE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name),
+                  QString::fromLatin1(c.name))
+            << c.name;
     }
 
     struct LabelCase {

@@ -4,6 +4,7 @@
 #include "quiz/testwindow.h"
 #include "uifixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,10 +79,17 @@ TEST_F(UiFixture, ControlsStandAtTheirPlaces) {
         QWidget* widget = control(*c.window, c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        // Assistive technology reads a button by its caption, also the hidden
+        // options' design captions "q1" to "q4", and any other control by a
+        // name of its own, never by its object name.
+        const QString readName =
+            QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text(), c.caption) << c.name;
+            EXPECT_EQ(readName, c.caption) << c.name;
+        } else {
+            EXPECT_NE(readName, QString::fromLatin1(c.name)) << c.name;
         }
-        EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(control<QLineEdit>(testWindow, "Edit1")->text(), QStringLiteral("Сюда ввести код"));
     EXPECT_EQ(control<QLabel>(testWindow, "time")->text(), QStringLiteral("30"));

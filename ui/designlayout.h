@@ -14,11 +14,10 @@ namespace designlayout {
 // the outer size leaves inside the frame.
 void placeWindow(QWidget* window, int left, int top, int outerWidth, int outerHeight);
 
-// Gives a control its design name, as object name and as accessible name, so
-// screen readers and tests find it alike.
+// Gives a control its design name, by which tests, automation and style sheets
+// find it. Assistive technology never reads it (ui/accessibility.h).
 template <class Control> Control* named(Control* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleName(control->objectName());
     return control;
 }
 
