@@ -2,7 +2,7 @@
 # any is missing. Sourced by the scripts next to it.
 kervistest_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
     xvfb xauth x11-utils imagemagick fonts-liberation fonts-dejavu-core
 )
