@@ -354,6 +354,10 @@ void TestWindow::endTest() {
     codeEdit_->show();
     analyseButton_->setText(QStringLiteral("Скопировать"));
     analyseButton_->show();
+    // The next choice is what to do with the result. The focus leaves `next`,
+    // now "закрыть", so that one Space too many does not end the program and
+    // take the code off the screen; a screen reader announces the new button.
+    analyseButton_->setFocus();
     for (auto* option : answerOptions_)
         option->hide();
     questionNumberLabel_->hide();

@@ -435,27 +435,24 @@ TEST_F(AccessibilityFixture, AWholeTestTakesTheKeyboardAlone) {
     }
     EXPECT_EQ(testWindow().runState().ResultCode, expectedCode);
 
-    // The summary: the focus stays on `next`, now "закрыть", and Tab walks on
-    // past the page to the code and "Скопировать".
+    // The summary: the focus moves on to "Скопировать", off "закрыть", so a
+    // Space too many does not end the program; Shift+Tab walks back past the
+    // code and the page to "закрыть".
     settle();
-    EXPECT_EQ(focusedControl(), QStringLiteral("next"));
     EXPECT_EQ(control<QPushButton>(testWindow(), "next")->text(), QStringLiteral("закрыть"));
-    key(Qt::Key_Tab);
-    EXPECT_EQ(focusedControl(), QStringLiteral("test"));
-    key(Qt::Key_Tab);
-    EXPECT_EQ(focusedControl(), QStringLiteral("Edit1"));
-    key(Qt::Key_Tab);
     ASSERT_EQ(focusedControl(), QStringLiteral("copy"));
     key(Qt::Key_Enter); // "Скопировать"
     EXPECT_TRUE(control(testWindow(), "time")->isVisible());
     EXPECT_EQ(control<QLabel>(testWindow(), "time")->text(),
               QString::number(testWindow().runState().CorrectCount));
-
-    // Back round to "закрыть", which ends the program.
-    for (int i = 0; i < 3; ++i)
-        key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedControl(), QStringLiteral("copy"));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedControl(), QStringLiteral("Edit1"));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedControl(), QStringLiteral("test"));
+    key(Qt::Key_Backtab);
     ASSERT_EQ(focusedControl(), QStringLiteral("next"));
-    key(Qt::Key_Space);
+    key(Qt::Key_Space); // "закрыть"
     EXPECT_EQ(terminateCalls, 1);
     EXPECT_EQ(pageFile(), introductionPage());
 }
