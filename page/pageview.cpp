@@ -1,9 +1,9 @@
 #include "pageview.h"
 
+#include "app/errorreporter.h"
 #include "app/textconv.h"
+#include "page/pagefile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
@@ -22,7 +22,10 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     if (loadPending_)
         return;
     loadPending_ = true;
-    QMetaObject::invokeMethod(this, &PageView::loadRequestedFile, Qt::QueuedConnection);
+    // The load runs after the event, outside every handler: an error it meets
+    // goes to the error box like a handler's, never into the event loop.
+    QMetaObject::invokeMethod(this, dispatched(this, &PageView::loadRequestedFile),
+                              Qt::QueuedConnection);
 }
 
 void PageView::loadRequestedFile() {
@@ -30,13 +33,7 @@ void PageView::loadRequestedFile() {
     ++loadCount_;
     shownFile_ = requestedFile_;
     // The file declares no character set: it is Windows-1251 text. A file that
-    // cannot be read shows as a blank page.
-    QFile file(QString::fromStdU16String(shownFile_.u16string()));
-    QByteArray bytes;
-    // Only a regular file is read: a name that leads to a device such as
-    // /dev/zero would otherwise be read without end.
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    setHtml(
-        fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    // cannot be read, or is no regular file, shows as a blank page.
+    const std::optional<std::string> bytes = readPageFile(shownFile_);
+    setHtml(fromCp1251(bytes ? *bytes : std::string()));
 }

@@ -29,9 +29,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(directory); }
 
-    std::string fileBytes() const {
-        std::ifstream in(directory / "tester.html", std::ios::binary);
+    std::string fileBytes() const { return bytesOf(directory / "tester.html"); }
+    static std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void putBytes(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
     ReportPage page(PageDisplay* display = nullptr) {
         return ReportPage(display, [this](std::error_code&) { return directory; });
@@ -122,6 +126,40 @@ TEST_F(PageFileTest, ARemovedCurrentDirectoryFailsBothOperations) {
         return fs::path();
     });
     EXPECT_THROW(report.showPage(), KervisError);
+}
+
+namespace {
+
+// "Тест" in Windows-1251: a folder unpacked from another system, whose name is
+// no UTF-8 text.
+const std::string kForeignFolderName = "\xD2\xE5\xF1\xF2";
+
+} // namespace
+
+TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
+    const fs::path folder = directory / kForeignFolderName;
+    fs::create_directory(folder);
+    RecordingDisplay display;
+    ReportPage report(&display, [&](std::error_code&) { return folder; });
+    report.addPageLine("line");
+    report.writePage();
+    report.showPage();
+    EXPECT_EQ(bytesOf(folder / "tester.html"), "line\r\n");
+    ASSERT_EQ(display.requests.size(), 1u);
+    EXPECT_EQ(display.requests[0].native(),
+              directory.native() + "/" + kForeignFolderName + "/tester.html");
+
+    // The message shows the path as text: a byte that is no character of the
+    // system's encoding shows as U+FFFD.
+    fs::remove(folder / "tester.html");
+    fs::create_directory(folder / "tester.html");
+    try {
+        report.writePage();
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.message(), "Cannot create file \"" + directory.string() +
+                                       "/\uFFFD\uFFFD\uFFFD\uFFFD/tester.html\". Is a directory");
+    }
 }
 
 TEST(ErrorBoxText, AFullStopFollowsALastCharacterAfterTheDot) {
