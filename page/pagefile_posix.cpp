@@ -164,9 +164,12 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     }
     bool complete = written == bytes.size();
     struct stat status {};
-    // Only a regular file has a length to cut; a device such as a terminal has none.
-    if (complete && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode))
-        complete = ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
+    // Cut where the writing stopped, complete or not, so a short write leaves
+    // what a file created anew would hold. Only a regular file has a length to
+    // cut; a device such as a terminal has none.
+    if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(fd.get(), static_cast<off_t>(written)) != 0)
+        complete = false;
     const bool closed = fd.close();
     if (!complete || !closed)
         throwStreamWriteError();

@@ -2,10 +2,16 @@
 #include "page/pagefile.h"
 #include "page/reportpage.h"
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -134,6 +140,46 @@ namespace {
 // no UTF-8 text.
 const std::string kForeignFolderName = "\xD2\xE5\xF1\xF2";
 
+// The message of the error `write` throws.
+std::string errorOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const KervisError& error) {
+        return error.message();
+    }
+    return "no error";
+}
+
+// Runs `write` in a child process, whose standard error gets the message of
+// the error it throws; an alarm ends a write that blocks.
+#define EXPECT_WRITE_FAILS(write, message)                                                         \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+            ::alarm(10);                                                                           \
+            std::fputs(errorOf([&] { write; }).c_str(), stderr);                                   \
+            std::exit(0);                                                                          \
+        },                                                                                         \
+        ::testing::ExitedWithCode(0), message)
+
+// A file-size limit for this process while it lives; a write past it fails
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 } // namespace
 
 TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
@@ -159,6 +205,31 @@ TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
     } catch (const KervisError& error) {
         EXPECT_EQ(error.message(), "Cannot create file \"" + directory.string() +
                                        "/\uFFFD\uFFFD\uFFFD\uFFFD/tester.html\". Is a directory");
+    }
+}
+
+// The file-size limit stops the write part-way; the child process alone is
+// bound by it.
+TEST_F(PageFileTest, AShortWriteLeavesExactlyTheBytesWritten) {
+    struct Case {
+        std::size_t oldSize;
+        std::size_t newSize;
+        rlim_t limit;
+    };
+    const Case cases[] = {{1002, 802, 500}, {1002, 802, 0}, {300, 802, 500}};
+    const fs::path file = directory / "tester.html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("old " + std::to_string(c.oldSize) + ", new " + std::to_string(c.newSize) +
+                     ", limit " + std::to_string(c.limit));
+        putBytes(file, std::string(c.oldSize, 'o'));
+        const std::string line(c.newSize - 2, 'n');
+        EXPECT_WRITE_FAILS(
+            {
+                const FileSizeLimit limit(c.limit);
+                writePageFile(file, {line});
+            },
+            "^Stream write error$");
+        EXPECT_EQ(fileBytes(), (line + "\r\n").substr(0, c.limit));
     }
 }
 
