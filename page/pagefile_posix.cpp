@@ -150,9 +150,22 @@ std::string systemPathText(const std::filesystem::path& file) {
 // flushes a file truncated to zero on its closing, which a page rewritten 75
 // times in one analysis would pay for 75 times.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (fd.get() < 0)
+    // Opened without waiting: a FIFO that nobody reads fails here at once
+    // instead of holding the program in open(). What was opened is checked
+    // afterwards, so nothing can take its place in between.
+    Descriptor fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         throwCannotCreate(file, systemErrorText(errno));
+    // A device is written as it always was, waiting where it must. A FIFO stays
+    // non-blocking, so a reader that stops reading cannot stall the program:
+    // what does not fit is a short write.
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
+            throwCannotCreate(file, systemErrorText(errno));
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
@@ -163,12 +176,10 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
         written += static_cast<std::size_t>(n);
     }
     bool complete = written == bytes.size();
-    struct stat status {};
     // Cut where the writing stopped, complete or not, so a short write leaves
     // what a file created anew would hold. Only a regular file has a length to
     // cut; a device such as a terminal has none.
-    if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ::ftruncate(fd.get(), static_cast<off_t>(written)) != 0)
+    if (S_ISREG(status.st_mode) && ::ftruncate(fd.get(), static_cast<off_t>(written)) != 0)
         complete = false;
     const bool closed = fd.close();
     if (!complete || !closed)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -230,6 +232,39 @@ TEST_F(PageFileTest, AShortWriteLeavesExactlyTheBytesWritten) {
             },
             "^Stream write error$");
         EXPECT_EQ(fileBytes(), (line + "\r\n").substr(0, c.limit));
+    }
+}
+
+TEST_F(PageFileTest, AFifoNeverBlocksTheWrite) {
+    const fs::path file = directory / "tester.html";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    // Nobody reads: the creation fails at once with the system's reason.
+    EXPECT_WRITE_FAILS(writePageFile(file, {"line"}),
+                       "^Cannot create file \".*/tester\\.html\"\\. No such device or address$");
+
+    // A reader that takes the page gets it.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    writePageFile(file, {"line"});
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 6);
+    EXPECT_STREQ(buffer, "line\r\n");
+    // A reader that takes nothing: a page larger than the pipe holds stops
+    // where the pipe is full instead of waiting.
+    EXPECT_WRITE_FAILS(writePageFile(file, {std::string(1 << 20, 'x')}), "^Stream write error$");
+    ::close(reader);
+}
+
+TEST_F(PageFileTest, DevicesAreWrittenAsBefore) {
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        if (!fs::exists(device))
+            continue;
+        SCOPED_TRACE(device);
+        fs::remove(directory / "tester.html");
+        fs::create_symlink(device, directory / "tester.html");
+        auto report = page();
+        report.addPageLine("line");
+        EXPECT_NO_THROW(report.writePage());
     }
 }
 

@@ -1,4 +1,5 @@
-// The page file through the real windows in folders that real machines have.
+// The page file through the real windows in folders that real machines have:
+// a folder name that is no UTF-8 text and a FIFO.
 #include "app/conf.h"
 #include "common/cp1251.h"
 #include "page/pageview.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -71,4 +73,18 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
               QStringList{QStringLiteral("Cannot create file \"%1/\uFFFD\uFFFD\uFFFD\uFFFD/"
                                          "tester.html\". Is a directory.")
                               .arg(directory())});
+}
+
+TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
+    ASSERT_EQ(::mkfifo(pageFilePath().c_str(), 0600), 0);
+    // A start that waits for a reader is ended by the alarm.
+    ::alarm(20);
+    ErrorRecorder errors;
+    startApp();
+    settle();
+    ::alarm(0);
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("Cannot create file \"%1\". No such device or address.")
+                              .arg(pagePath())});
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
 }
