@@ -137,6 +137,44 @@ private:
     int fd_;
 };
 
+// How `file` was opened, or why not.
+struct Opened {
+    int fd = -1;
+    // The error of the open when fd is -1; 0 when it is a link of another user.
+    int error = 0;
+};
+
+// Opens `file` with `flags`, never waiting. A symbolic link in its place is
+// followed only when it is the user's own, as the kernel's rule for sticky
+// folders has it: in a folder that others can write, another user could
+// otherwise send the page onto any file of the user's.
+Opened openFollowingOwnLink(const std::filesystem::path& file, int flags) {
+    flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Opened opened;
+    opened.fd = ::open(file.c_str(), flags | O_NOFOLLOW, 0666);
+    if (opened.fd >= 0)
+        return opened;
+    opened.error = errno;
+    // O_NOFOLLOW meets a link in the name's place (FreeBSD says EMLINK).
+    if (opened.error != ELOOP && opened.error != EMLINK)
+        return opened;
+    struct stat link {};
+    if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return opened;
+    if (link.st_uid != ::geteuid()) {
+        opened.error = 0;
+        return opened;
+    }
+    opened.fd = ::open(file.c_str(), flags, 0666);
+    opened.error = opened.fd < 0 ? errno : 0;
+    return opened;
+}
+
+// Devices are made by root alone, so only they may belong to someone else.
+bool isTheUsersOwn(const struct stat& status) {
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || status.st_uid == ::geteuid();
+}
+
 } // namespace
 
 namespace pagefile {
@@ -152,12 +190,18 @@ std::string systemPathText(const std::filesystem::path& file) {
 void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     // Opened without waiting: a FIFO that nobody reads fails here at once
     // instead of holding the program in open(). What was opened is checked
-    // afterwards, so nothing can take its place in between.
-    Descriptor fd(
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    // afterwards, so nothing can take its place in between; the open does not
+    // truncate, so a file that is not the user's is left as it was.
+    const Opened opened = openFollowingOwnLink(file, O_WRONLY | O_CREAT);
+    const std::string othersFile = systemPathText(file.filename()) + " belongs to another user";
+    if (opened.fd < 0)
+        throwCannotCreate(file, opened.error == 0 ? othersFile : systemErrorText(opened.error));
+    Descriptor fd(opened.fd);
     struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
+    if (::fstat(fd.get(), &status) != 0)
         throwCannotCreate(file, systemErrorText(errno));
+    if (!isTheUsersOwn(status))
+        throwCannotCreate(file, othersFile);
     // A device is written as it always was, waiting where it must. A FIFO stays
     // non-blocking, so a reader that stops reading cannot stall the program:
     // what does not fit is a short write.
@@ -189,13 +233,15 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
 } // namespace pagefile
 
 std::optional<std::string> readPageFile(const std::filesystem::path& file) {
-    // Opened without waiting, as a FIFO would have it wait for a writer; what
-    // was opened is checked afterwards, so nothing can take its place between.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Opened first and checked afterwards, as the write does: a FIFO would
+    // wait for a writer, a device such as /dev/zero would be read without end,
+    // and a file of another user may hold a page this program never wrote.
+    const Opened opened = openFollowingOwnLink(file, O_RDONLY);
+    if (opened.fd < 0)
+        return std::nullopt;
+    Descriptor fd(opened.fd);
     struct stat status {};
-    // Only a regular file is read: a name that leads to a device such as
-    // /dev/zero would otherwise be read without end.
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !isTheUsersOwn(status))
         return std::nullopt;
     std::string bytes;
     char buffer[16384];

@@ -142,6 +142,12 @@ namespace {
 // no UTF-8 text.
 const std::string kForeignFolderName = "\xD2\xE5\xF1\xF2";
 
+// Only root can make a file or a link that belongs to another user.
+constexpr uid_t kOtherUser = 65534;
+#define SKIP_UNLESS_ROOT()                                                                         \
+    if (::geteuid() != 0)                                                                          \
+    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
+
 // The message of the error `write` throws.
 std::string errorOf(const std::function<void()>& write) {
     try {
@@ -266,6 +272,100 @@ TEST_F(PageFileTest, DevicesAreWrittenAsBefore) {
         report.addPageLine("line");
         EXPECT_NO_THROW(report.writePage());
     }
+}
+
+TEST_F(PageFileTest, ALinkOfAnotherUserIsNotFollowed) {
+    SKIP_UNLESS_ROOT();
+    const fs::path notes = directory / "notes.txt";
+    putBytes(notes, "my notes");
+    fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path file = directory / "tester.html";
+    fs::create_symlink(notes, file);
+    ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
+    auto report = page();
+    report.addPageLine("page");
+    try {
+        report.writePage();
+        FAIL() << "the link was followed";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.message(), "Cannot create file \"" + file.string() +
+                                       "\". tester.html belongs to another user");
+    }
+    EXPECT_EQ(bytesOf(notes), "my notes");
+
+    // A link of the user's own is followed, as the user meant it.
+    fs::remove(file);
+    fs::create_symlink(notes, file);
+    report.writePage();
+    EXPECT_EQ(bytesOf(notes), "page\r\n");
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
+TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
+    SKIP_UNLESS_ROOT();
+    const fs::path planted = directory / "planted.html";
+    putBytes(planted, "planted");
+    fs::permissions(planted, fs::perms::all);
+    ASSERT_EQ(::chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    const fs::path file = directory / "tester.html";
+    // The file itself, and through a link of the user's own.
+    for (const bool throughOwnLink : {false, true}) {
+        SCOPED_TRACE(throughOwnLink ? "through the user's link" : "the file itself");
+        fs::remove(file);
+        if (throughOwnLink) {
+            fs::create_symlink(planted, file);
+        } else {
+            fs::copy_file(planted, file);
+            ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        auto report = page();
+        report.addPageLine("page");
+        try {
+            report.writePage();
+            FAIL() << "the file was written";
+        } catch (const KervisError& error) {
+            EXPECT_EQ(error.message(), "Cannot create file \"" + file.string() +
+                                           "\". tester.html belongs to another user");
+        }
+        EXPECT_EQ(fileBytes(), "planted");
+    }
+}
+
+// The page view's read: only a regular file of the user's own, opened first
+// and checked afterwards.
+TEST_F(PageFileTest, OnlyARegularFileOfTheUsersOwnIsRead) {
+    const fs::path file = directory / "tester.html";
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "no file";
+    putBytes(file, "page");
+    EXPECT_EQ(readPageFile(file), "page");
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a directory";
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a FIFO, which would wait for a writer";
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a device, read without end";
+    fs::remove(file);
+    putBytes(directory / "own.html", "own page");
+    fs::create_symlink(directory / "own.html", file);
+    EXPECT_EQ(readPageFile(file), "own page") << "through the user's own link";
+}
+
+TEST_F(PageFileTest, NothingOfAnotherUserIsRead) {
+    SKIP_UNLESS_ROOT();
+    const fs::path file = directory / "tester.html";
+    putBytes(file, "planted");
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "another user's file";
+
+    // Another user's link to a file of the user's own.
+    fs::remove(file);
+    putBytes(directory / "own.html", "own page");
+    fs::create_symlink(directory / "own.html", file);
+    ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "another user's link";
 }
 
 TEST(ErrorBoxText, AFullStopFollowsALastCharacterAfterTheDot) {

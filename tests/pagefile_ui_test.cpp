@@ -1,5 +1,6 @@
 // The page file through the real windows in folders that real machines have:
-// a folder name that is no UTF-8 text and a FIFO.
+// a folder name that is no UTF-8 text, a FIFO, and files or links that another
+// user left in a shared folder.
 #include "app/conf.h"
 #include "common/cp1251.h"
 #include "page/pageview.h"
@@ -19,9 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr uid_t kOtherUser = 65534;
+
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 class PageFileUiTest : public UiFixture {
@@ -40,6 +47,10 @@ protected:
     QString shownText() { return view()->toPlainText().trimmed(); }
 };
 
+#define SKIP_UNLESS_ROOT()                                                                         \
+    if (::geteuid() != 0)                                                                          \
+    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
+
 } // namespace
 
 TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
@@ -52,8 +63,7 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
     settle();
     EXPECT_EQ(bytesOf(foreign / "tester.html"), introductionPage().toStdString());
     EXPECT_EQ(view()->shownFile().native(), (foreign / "tester.html").native());
-    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")))
-        << shownText().toStdString();
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения"))) << shownText().toStdString();
 
     click(app().conf(), "Button1");
     click(app().Form1(), "next");
@@ -87,4 +97,40 @@ TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
               QStringList{QStringLiteral("Cannot create file \"%1\". No such device or address.")
                               .arg(pagePath())});
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+}
+
+TEST_F(PageFileUiTest, ALinkThatAnotherUserPlantedIsNotFollowed) {
+    SKIP_UNLESS_ROOT();
+    const fs::path notes = folder() / "notes.txt";
+    putBytes(notes, "my notes");
+    fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(notes, pageFilePath());
+    ASSERT_EQ(::lchown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);
+
+    ErrorRecorder errors;
+    startApp();
+    settle();
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("Cannot create file \"%1\". tester.html belongs to "
+                                         "another user.")
+                              .arg(pagePath())});
+    EXPECT_EQ(bytesOf(notes), "my notes");
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+}
+
+TEST_F(PageFileUiTest, TheViewShowsNoPageThatAnotherUserRewrote) {
+    SKIP_UNLESS_ROOT();
+    startApp();
+    settle();
+    ASSERT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")));
+
+    // Between the write and the view's read another user's file takes the
+    // page's place.
+    click(app().conf(), "Button1");
+    click(app().Form1(), "next");
+    fs::remove(pageFilePath());
+    putBytes(pageFilePath(), "planted");
+    ASSERT_EQ(::chown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);
+    settle();
+    EXPECT_EQ(shownText(), QString());
 }
