@@ -14,7 +14,8 @@ bool inputIsTerminal();
 bool readInputByte(char& byte);
 
 // Echo off on the terminal of standard input while it lives. The terminal is
-// restored on every way out, a signal included.
+// restored on every way out, a signal included; a stop (Ctrl+Z) restores it
+// before the command stops and turns echo off again when it continues.
 // Throws std::runtime_error when the terminal's settings cannot be read or set.
 class EchoOff {
 public:

@@ -24,11 +24,12 @@ namespace {
 // handler reads them, so they are set before any handler can run.
 struct termios savedTerminal;
 struct termios quietTerminal;
-// Whether an EchoOff lives, and whether the terminal has echo off right now.
+// Whether an EchoOff lives, and whether the terminal has echo off right now:
+// they differ while the command is stopped.
 volatile std::sig_atomic_t echoWanted = 0;
 volatile std::sig_atomic_t echoIsOff = 0;
 
-// Both may run inside signal handlers: only async-signal-safe calls.
+// Both run inside signal handlers: only async-signal-safe calls.
 void restore() {
     if (echoIsOff) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
@@ -62,10 +63,42 @@ extern "C" void restoreAndDie(int signal) {
     ::raise(signal);
 }
 
+// Ctrl+Z: the terminal goes back as it was, so the shell and whatever runs
+// next see echo, and then the command really stops.
+extern "C" void restoreAndStop(int) {
+    const int savedErrno = errno;
+    restore();
+    setHandler(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    // Continued. The stop is held back until the handler is back in place;
+    // the mask of before the handler lets it through on the return.
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    // SIGCONT's handler has turned echo off again; where the kernel discarded
+    // the stop (a process group without a shell to continue it) there was no
+    // SIGCONT, and echo goes off here.
+    quiet();
+    setHandler(SIGTSTP, restoreAndStop);
+    errno = savedErrno;
+}
+
+extern "C" void quietAgain(int) {
+    const int savedErrno = errno;
+    quiet();
+    errno = savedErrno;
+}
+
 constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previousDeadly[std::size(kDeadlySignals)];
+struct sigaction previousStop;
+struct sigaction previousContinue;
 
 void restorePreviousHandlers() {
+    ::sigaction(SIGCONT, &previousContinue, nullptr);
+    ::sigaction(SIGTSTP, &previousStop, nullptr);
     for (std::size_t i = 0; i < std::size(kDeadlySignals); ++i)
         ::sigaction(kDeadlySignals[i], &previousDeadly[i], nullptr);
 }
@@ -96,6 +129,8 @@ EchoOff::EchoOff() {
     quietTerminal.c_lflag |= ECHONL;
     for (std::size_t i = 0; i < std::size(kDeadlySignals); ++i)
         setHandler(kDeadlySignals[i], restoreAndDie, &previousDeadly[i]);
+    setHandler(SIGTSTP, restoreAndStop, &previousStop);
+    setHandler(SIGCONT, quietAgain, &previousContinue);
     echoWanted = 1;
     quiet();
     if (!echoIsOff) {

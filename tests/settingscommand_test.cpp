@@ -478,6 +478,28 @@ TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
     }
 }
 
+// Ctrl+Z, then fg: the secrets typed after it must not show.
+TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAgain) {
+    TerminalSession session(home_.path().toStdString(), true);
+    ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
+    ASSERT_TRUE(session.waitForEchoOff());
+    session.type("\x1A"); // the terminal's suspend character
+    ASSERT_TRUE(session.waitFor("[stopped, echo ")) << session.shown();
+    EXPECT_TRUE(session.waitFor("on]")) << "the stop left echo off: " << session.shown();
+    EXPECT_TRUE(session.waitForEchoOff()) << "echo stayed on after the continue";
+    answer(session, {{"", kPrefixA},
+                     {"Повторите AccessPrefixA: ", kPrefixA},
+                     {"AccessPrefixB (7", kPrefixB},
+                     {"Повторите AccessPrefixB: ", kPrefixB},
+                     {"MasterCode (6", kMaster},
+                     {"Повторите MasterCode: ", kMaster}});
+    EXPECT_EQ(session.finish(), 0) << session.shown();
+    for (const std::string& secret : {kPrefixA, kPrefixB, kMaster})
+        EXPECT_EQ(session.shown().find(secret), std::string::npos) << "echoed: " << session.shown();
+    expectHashesOnly(userFile());
+    expectProgramAcceptsTheSecrets();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
