@@ -140,7 +140,8 @@ private:
 // How `file` was opened, or why not.
 struct Opened {
     int fd = -1;
-    // The error of the open when fd is -1; 0 when it is a link of another user.
+    // Why fd is -1: a link of another user, or the open's error.
+    bool othersLink = false;
     int error = 0;
 };
 
@@ -162,12 +163,17 @@ Opened openFollowingOwnLink(const std::filesystem::path& file, int flags) {
     if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return opened;
     if (link.st_uid != ::geteuid()) {
-        opened.error = 0;
+        opened.othersLink = true;
         return opened;
     }
     opened.fd = ::open(file.c_str(), flags, 0666);
-    opened.error = opened.fd < 0 ? errno : 0;
+    opened.error = errno;
     return opened;
+}
+
+[[noreturn]] void belongsToAnotherUser(const std::filesystem::path& file) {
+    pagefile::throwCannotCreate(file, pagefile::systemPathText(file.filename()) +
+                                          " belongs to another user");
 }
 
 // Devices are made by root alone, so only they may belong to someone else.
@@ -193,15 +199,16 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     // afterwards, so nothing can take its place in between; the open does not
     // truncate, so a file that is not the user's is left as it was.
     const Opened opened = openFollowingOwnLink(file, O_WRONLY | O_CREAT);
-    const std::string othersFile = systemPathText(file.filename()) + " belongs to another user";
+    if (opened.othersLink)
+        belongsToAnotherUser(file);
     if (opened.fd < 0)
-        throwCannotCreate(file, opened.error == 0 ? othersFile : systemErrorText(opened.error));
+        throwCannotCreate(file, systemErrorText(opened.error));
     Descriptor fd(opened.fd);
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0)
         throwCannotCreate(file, systemErrorText(errno));
     if (!isTheUsersOwn(status))
-        throwCannotCreate(file, othersFile);
+        belongsToAnotherUser(file);
     // A device is written as it always was, waiting where it must. A FIFO stays
     // non-blocking, so a reader that stops reading cannot stall the program:
     // what does not fit is a short write.
