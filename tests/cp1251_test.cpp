@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+#if defined(__GLIBC__)
+#include <iconv.h>
+#endif
+
 TEST(Cp1251, EveryByteRoundTripsThroughUnicode) {
     for (int byte = 0; byte < 256; ++byte) {
         if (byte == 0x98)
@@ -37,3 +45,143 @@ TEST(Cp1251, Utf8ConvertsBothWays) {
     EXPECT_EQ(*bytes, "\xA8\xEB\xEA\xE0 abc");
     EXPECT_EQ(cp1251::toUtf8(*bytes), "Ёлка abc");
 }
+
+// The whole table pinned against the C library's own converter, so a wrong or
+// swapped entry cannot hide behind the letters the other tests happen to use.
+// glibc carries CP1251 in its iconv; MinGW's C library has no iconv at all, so
+// the cross-built suite skips these.
+#if defined(__GLIBC__)
+
+namespace {
+
+// One conversion by glibc's iconv; nothing when it refuses the input.
+std::optional<std::string> iconvConvert(const char* to, const char* from, std::string input) {
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
+        return std::nullopt;
+    }
+    std::string output(input.size() * 4 + 4, '\0');
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    // A result above 0 counts characters replaced on the way; a plain CP1251
+    // converter makes none, but such a result is no conversion either.
+    const std::size_t replaced = iconv(converter, &in, &inLeft, &out, &outLeft);
+    const int error = errno;
+    iconv_close(converter);
+    if (replaced == static_cast<std::size_t>(-1)) {
+        EXPECT_EQ(error, EILSEQ) << "iconv failed otherwise than on a character";
+        return std::nullopt;
+    }
+    if (replaced != 0)
+        return std::nullopt;
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+std::string utf32(char32_t character) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((character >> shift) & 0xFF);
+    return bytes;
+}
+
+char32_t fromUtf32(const std::string& bytes) {
+    char32_t character = 0;
+    for (const char byte : bytes)
+        character = (character << 8) | static_cast<unsigned char>(byte);
+    return character;
+}
+
+std::optional<unsigned char> iconvEncode(char32_t character) {
+    const auto bytes = iconvConvert("CP1251", "UTF-32BE", utf32(character));
+    if (!bytes)
+        return std::nullopt;
+    EXPECT_EQ(bytes->size(), 1u) << std::hex << "U+" << static_cast<unsigned>(character);
+    return static_cast<unsigned char>((*bytes)[0]);
+}
+
+// Without the converter the pin would be gone, so that fails rather than skips.
+class Cp1251AgainstIconv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const iconv_t converter = iconv_open("UTF-32BE", "CP1251");
+        ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "glibc has no CP1251 converter here";
+        iconv_close(converter);
+    }
+};
+
+TEST_F(Cp1251AgainstIconv, EveryByteDecodesAsTheCLibraryDecodesIt) {
+    std::vector<int> refused;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto decoded = iconvConvert("UTF-32BE", "CP1251", std::string(1, char(byte)));
+        const char32_t ours = cp1251::toUnicode(static_cast<unsigned char>(byte));
+        if (!decoded) {
+            refused.push_back(byte);
+            EXPECT_EQ(ours, U'\uFFFD') << "byte " << byte << " has no character";
+            continue;
+        }
+        ASSERT_EQ(decoded->size(), 4u) << "byte " << byte;
+        EXPECT_EQ(ours, fromUtf32(*decoded)) << "byte " << byte;
+        EXPECT_EQ(cp1251::fromUnicode(fromUtf32(*decoded)), byte) << "byte " << byte;
+    }
+    EXPECT_EQ(refused, std::vector<int>{0x98});
+}
+
+// Every character of the Basic Multilingual Plane, surrogates included: those
+// iconv writes as a byte must give that byte, those it refuses must be refused.
+TEST_F(Cp1251AgainstIconv, EveryBmpCharacterEncodesAsTheCLibraryEncodesIt) {
+    std::vector<char32_t> mismatched;
+    int encodable = 0;
+    for (char32_t character = 0; character <= 0xFFFF; ++character) {
+        const auto theirs = iconvEncode(character);
+        const auto ours = cp1251::fromUnicode(character);
+        if (theirs)
+            ++encodable;
+        if (theirs != ours || cp1251::hasCode(character) != theirs.has_value())
+            mismatched.push_back(character);
+    }
+    EXPECT_EQ(encodable, 255) << "every byte but 0x98";
+    EXPECT_TRUE(mismatched.empty()) << mismatched.size() << " characters differ, the first U+"
+                                    << std::hex << static_cast<unsigned>(mismatched.front());
+}
+
+TEST_F(Cp1251AgainstIconv, CharactersWithoutByteAreRefusedOnEveryPlane) {
+    // Ā, ₭, the replacement character, the first supplementary character, 😀,
+    // the last code point and one beyond Unicode.
+    const char32_t samples[] = {0x0100, 0x20AD, 0xFFFD, 0x10000, 0x1F600, 0x10FFFF, 0x110000};
+    for (const char32_t character : samples) {
+        EXPECT_FALSE(iconvEncode(character).has_value()) << std::hex << character;
+        EXPECT_FALSE(cp1251::fromUnicode(character).has_value()) << std::hex << character;
+        EXPECT_FALSE(cp1251::hasCode(character)) << std::hex << character;
+        const auto utf8 = iconvConvert("UTF-8", "UTF-32BE", utf32(character));
+        if (utf8) {
+            EXPECT_FALSE(cp1251::fromUtf8(*utf8).has_value()) << std::hex << character;
+        }
+    }
+}
+
+TEST_F(Cp1251AgainstIconv, WholeTableConvertsThroughUtf8AsTheCLibraryDoes) {
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte != 0x98)
+            everyByte += static_cast<char>(byte);
+    }
+    const auto utf8 = iconvConvert("UTF-8", "CP1251", everyByte);
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(cp1251::toUtf8(everyByte), *utf8);
+    EXPECT_EQ(cp1251::fromUtf8(*utf8), everyByte);
+    EXPECT_EQ(cp1251::toUtf8("\x98"), "\xEF\xBF\xBD") << "U+FFFD for the byte without a character";
+}
+
+} // namespace
+
+#else
+
+TEST(Cp1251AgainstIconv, NeedsTheGnuCLibrary) {
+    GTEST_SKIP() << "the table is pinned against glibc's iconv, which this C library lacks";
+}
+
+#endif
