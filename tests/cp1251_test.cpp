@@ -54,32 +54,47 @@ TEST(Cp1251, Utf8ConvertsBothWays) {
 
 namespace {
 
-// One conversion by glibc's iconv; nothing when it refuses the input.
-std::optional<std::string> iconvConvert(const char* to, const char* from, std::string input) {
-    const iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << from << " to " << to;
-        return std::nullopt;
+// One of glibc's iconv converters, opened once for many conversions.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (isOpen())
+            iconv_close(handle_);
     }
-    std::string output(input.size() * 4 + 4, '\0');
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    // A result above 0 counts characters replaced on the way; a plain CP1251
-    // converter makes none, but such a result is no conversion either.
-    const std::size_t replaced = iconv(converter, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    iconv_close(converter);
-    if (replaced == static_cast<std::size_t>(-1)) {
-        EXPECT_EQ(error, EILSEQ) << "iconv failed otherwise than on a character";
-        return std::nullopt;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool isOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The converted text; nothing when iconv refuses the input.
+    std::optional<std::string> convert(std::string input) const {
+        if (!isOpen()) {
+            ADD_FAILURE() << "iconv has no such converter";
+            return std::nullopt;
+        }
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        std::string output(input.size() * 4 + 4, '\0');
+        char* in = input.data();
+        std::size_t inLeft = input.size();
+        char* out = output.data();
+        std::size_t outLeft = output.size();
+        // A result above 0 counts characters replaced on the way; a plain CP1251
+        // converter makes none, but such a result is no conversion either.
+        const std::size_t replaced = iconv(handle_, &in, &inLeft, &out, &outLeft);
+        if (replaced == static_cast<std::size_t>(-1)) {
+            EXPECT_EQ(errno, EILSEQ) << "iconv failed otherwise than on a character";
+            return std::nullopt;
+        }
+        if (replaced != 0)
+            return std::nullopt;
+        output.resize(output.size() - outLeft);
+        return output;
     }
-    if (replaced != 0)
-        return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
-}
+
+private:
+    iconv_t handle_;
+};
 
 std::string utf32(char32_t character) {
     std::string bytes;
@@ -95,28 +110,30 @@ char32_t fromUtf32(const std::string& bytes) {
     return character;
 }
 
-std::optional<unsigned char> iconvEncode(char32_t character) {
-    const auto bytes = iconvConvert("CP1251", "UTF-32BE", utf32(character));
-    if (!bytes)
-        return std::nullopt;
-    EXPECT_EQ(bytes->size(), 1u) << std::hex << "U+" << static_cast<unsigned>(character);
-    return static_cast<unsigned char>((*bytes)[0]);
-}
-
-// Without the converter the pin would be gone, so that fails rather than skips.
+// Without the converters the pin would be gone, so that fails rather than skips.
 class Cp1251AgainstIconv : public ::testing::Test {
 protected:
     void SetUp() override {
-        const iconv_t converter = iconv_open("UTF-32BE", "CP1251");
-        ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "glibc has no CP1251 converter here";
-        iconv_close(converter);
+        ASSERT_TRUE(decoder_.isOpen() && encoder_.isOpen()) << "glibc has no CP1251 converter";
     }
+
+    // iconv's byte for a character; nothing when it has none.
+    std::optional<unsigned char> encode(char32_t character) const {
+        const auto bytes = encoder_.convert(utf32(character));
+        if (!bytes)
+            return std::nullopt;
+        EXPECT_EQ(bytes->size(), 1u) << std::hex << "U+" << static_cast<unsigned>(character);
+        return static_cast<unsigned char>((*bytes)[0]);
+    }
+
+    const Converter decoder_{"UTF-32BE", "CP1251"};
+    const Converter encoder_{"CP1251", "UTF-32BE"};
 };
 
 TEST_F(Cp1251AgainstIconv, EveryByteDecodesAsTheCLibraryDecodesIt) {
     std::vector<int> refused;
     for (int byte = 0; byte < 256; ++byte) {
-        const auto decoded = iconvConvert("UTF-32BE", "CP1251", std::string(1, char(byte)));
+        const auto decoded = decoder_.convert(std::string(1, static_cast<char>(byte)));
         const char32_t ours = cp1251::toUnicode(static_cast<unsigned char>(byte));
         if (!decoded) {
             refused.push_back(byte);
@@ -136,7 +153,7 @@ TEST_F(Cp1251AgainstIconv, EveryBmpCharacterEncodesAsTheCLibraryEncodesIt) {
     std::vector<char32_t> mismatched;
     int encodable = 0;
     for (char32_t character = 0; character <= 0xFFFF; ++character) {
-        const auto theirs = iconvEncode(character);
+        const auto theirs = encode(character);
         const auto ours = cp1251::fromUnicode(character);
         if (theirs)
             ++encodable;
@@ -153,10 +170,10 @@ TEST_F(Cp1251AgainstIconv, CharactersWithoutByteAreRefusedOnEveryPlane) {
     // the last code point and one beyond Unicode.
     const char32_t samples[] = {0x0100, 0x20AD, 0xFFFD, 0x10000, 0x1F600, 0x10FFFF, 0x110000};
     for (const char32_t character : samples) {
-        EXPECT_FALSE(iconvEncode(character).has_value()) << std::hex << character;
+        EXPECT_FALSE(encode(character).has_value()) << std::hex << character;
         EXPECT_FALSE(cp1251::fromUnicode(character).has_value()) << std::hex << character;
         EXPECT_FALSE(cp1251::hasCode(character)) << std::hex << character;
-        const auto utf8 = iconvConvert("UTF-8", "UTF-32BE", utf32(character));
+        const auto utf8 = Converter("UTF-8", "UTF-32BE").convert(utf32(character));
         if (utf8) {
             EXPECT_FALSE(cp1251::fromUtf8(*utf8).has_value()) << std::hex << character;
         }
@@ -169,7 +186,7 @@ TEST_F(Cp1251AgainstIconv, WholeTableConvertsThroughUtf8AsTheCLibraryDoes) {
         if (byte != 0x98)
             everyByte += static_cast<char>(byte);
     }
-    const auto utf8 = iconvConvert("UTF-8", "CP1251", everyByte);
+    const auto utf8 = Converter("UTF-8", "CP1251").convert(everyByte);
     ASSERT_TRUE(utf8.has_value());
     EXPECT_EQ(cp1251::toUtf8(everyByte), *utf8);
     EXPECT_EQ(cp1251::fromUtf8(*utf8), everyByte);
