@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/deploymentsettings.h"
 #include "app/designlayout.h"
 #include "app/kervistestapp.h"
@@ -5,6 +6,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = handleCommandLine(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     // The title "Kervistest" names the error box and, through the desktop entry
     // and the window class, the task-bar button; the window captions stay as
