@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kervistest"));
     QApplication::setOrganizationName(QStringLiteral("Kervistest"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("kervistest"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kervistest.Kervistest"));
     // Every window uses the one font: no other font is loaded at start-up.
     QApplication::setFont(designlayout::windowFont());
 
