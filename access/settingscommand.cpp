@@ -2,12 +2,14 @@
 // the program reads, as Argon2id hashes, and turns the curator tools on.
 //
 //   kervistest-settings [--system | --file PATH]
+//   kervistest-settings --help | --version
 //
 // On a terminal it asks for each secret twice without echo; otherwise it reads
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
 #include "access/settingsconsole.h"
+#include "common/version.h"
 
 #include <QFile>
 #include <QSettings>
@@ -35,7 +37,8 @@ const char* const kUsage = "Использование: kervistest-settings [--s
                            "  Без параметров: файл пользователя; --system: системный файл;\n"
                            "  --file ПУТЬ: указанный файл.\n"
                            "  С терминала секреты вводятся без эха, каждый дважды; иначе\n"
-                           "  читаются из стандартного ввода по одному в строке, в этом порядке.\n";
+                           "  читаются из стандартного ввода по одному в строке, в этом порядке.\n"
+                           "  --help: эта справка; --version: версия программы.\n";
 
 struct SecretKind {
     const char* name;
@@ -197,6 +200,10 @@ std::unique_ptr<QSettings> openSettings(const Options& options) {
 int run(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("kervistest-settings %s\n", kProgramVersion);
         return 0;
     }
     const std::optional<Options> options = parseOptions(argc, argv);

@@ -2,13 +2,13 @@
 // into a state worth showing and saves it as PNG into the directory given.
 //
 //   kervistest_screenshots OUTPUT_DIRECTORY
-#include "access/form3.h"
-#include "app/conf.h"
-#include "app/errorreporter.h"
-#include "app/kervistestapp.h"
+#include "access/generatorwindow.h"
+#include "app/windowflow.h"
 #include "benchsupport.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
+#include "quiz/testwindow.h"
+#include "ui/errorreporter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,51 +83,51 @@ int main(int argc, char** argv) {
     // the windows do.
     StandardRandomSource random;
     std::uint64_t tick = 20240;
-    Form1Setup setup;
+    TestWindowSetup setup;
     setup.random = &random;
     setup.clock = [&tick] { return ++tick; };
     setup.decimalSeparator = ',';
-    KervistestApp app(std::move(setup), [] {});
-    Tconf& conf = app.conf();
-    TForm1& form1 = app.Form1();
-    TForm3& form3 = app.Form3();
+    WindowFlow app(std::move(setup), [] {});
+    EntryWindow& entry = app.entryWindow();
+    TestWindow& testWindow = app.testWindow();
+    GeneratorWindow& generator = app.generatorWindow();
 
-    save(conf, output, "entry-window.png");
+    save(entry, output, "entry-window.png");
 
     // The test window a few questions in, the testee about to choose an answer.
-    conf.Button1Click();
+    press(entry, "Button1");
     for (int i = 0; i < 6; ++i)
-        press(form1, "next");
+        press(testWindow, "next");
     // Not the top row, which is checked already.
     static constexpr const char* kOptionNames[] = {"q1", "q2", "q3", "q4"};
     for (const char* name : kOptionNames) {
-        if (child<QRadioButton>(form1, name)->y() == 128 + 24 * 2)
-            choose(form1, name);
+        if (child<QRadioButton>(testWindow, name)->y() == 128 + 24 * 2)
+            choose(testWindow, name);
     }
-    save(form1, output, "test-window.png");
+    save(testWindow, output, "test-window.png");
 
     // The generator window with a number computed for a nick and a slot.
-    form1.hide();
-    form3.show();
-    child<QLineEdit>(form3, "Edit1")->setText(QStringLiteral("Модератор"));
-    child<QComboBox>(form3, "ComboBox1")->setCurrentIndex(13);
-    child<QComboBox>(form3, "ComboBox2")->setCurrentIndex(2);
-    child<QComboBox>(form3, "ComboBox3")->setCurrentIndex(15);
-    child<QComboBox>(form3, "ComboBox4")->setCurrentIndex(2);
-    press(form3, "Button1");
-    save(form3, output, "generator-window.png");
+    testWindow.hide();
+    generator.show();
+    child<QLineEdit>(generator, "Edit1")->setText(QStringLiteral("Модератор"));
+    child<QComboBox>(generator, "ComboBox1")->setCurrentIndex(13);
+    child<QComboBox>(generator, "ComboBox2")->setCurrentIndex(2);
+    child<QComboBox>(generator, "ComboBox3")->setCurrentIndex(15);
+    child<QComboBox>(generator, "ComboBox4")->setCurrentIndex(2);
+    press(generator, "Button1");
+    save(generator, output, "generator-window.png");
 
     // The rest of the test with every fourth answer wrong, then the analysis of
     // its result code.
-    form3.hide();
-    form1.show();
-    for (int step = 0; form1.runState().StepNo < 75; ++step) {
+    generator.hide();
+    testWindow.show();
+    for (int step = 0; testWindow.runState().StepNo < 75; ++step) {
         // q1 always carries the right answer, whatever row it stands in.
         const char* option = step % 4 == 3 ? kOptionNames[1 + step % 3] : "q1";
-        choose(form1, option);
-        press(form1, "next");
+        choose(testWindow, option);
+        press(testWindow, "next");
     }
-    press(form1, "copy");
-    save(form1, output, "analysis-page.png");
+    press(testWindow, "copy");
+    save(testWindow, output, "analysis-page.png");
     return 0;
 }

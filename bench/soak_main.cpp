@@ -5,14 +5,14 @@
 //
 //   soak [--analyses N] [--runs N] [--limit-kb K]   (10000, 50, 1024)
 #include "analysis/analysis.h"
-#include "app/conf.h"
-#include "app/errorreporter.h"
-#include "app/kervistestapp.h"
+#include "app/windowflow.h"
 #include "benchsupport.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
+#include "ui/errorreporter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,21 +157,21 @@ bool soakAnalyses(int count, long limitKb, const QString& directory) {
 // answer chosen each time, the analysis, and the press that ends the program.
 bool wholeRun(std::mt19937& random) {
     bool ended = false;
-    KervistestApp app({}, [&] { ended = true; });
-    QTest::mouseClick(child<QPushButton>(app.conf(), "Button1"), Qt::LeftButton);
-    TForm1& form1 = app.Form1();
-    auto* next = child<QPushButton>(form1, "next");
+    WindowFlow app({}, [&] { ended = true; });
+    QTest::mouseClick(child<QPushButton>(app.entryWindow(), "Button1"), Qt::LeftButton);
+    TestWindow& testWindow = app.testWindow();
+    auto* next = child<QPushButton>(testWindow, "next");
     QRadioButton* options[4];
     for (int j = 0; j < 4; ++j)
-        options[j] = child<QRadioButton>(form1, ("q" + std::to_string(j + 1)).c_str());
+        options[j] = child<QRadioButton>(testWindow, ("q" + std::to_string(j + 1)).c_str());
     for (int press = 1; press <= 76; ++press) {
         if (press > 1)
             QTest::mouseClick(options[random() % 4], Qt::LeftButton, {}, QPoint(5, 8));
         QTest::mouseClick(next, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    const bool coded = child<QLineEdit>(form1, "Edit1")->text().size() == 225;
-    QTest::mouseClick(child<QPushButton>(form1, "copy"), Qt::LeftButton);
+    const bool coded = child<QLineEdit>(testWindow, "Edit1")->text().size() == 225;
+    QTest::mouseClick(child<QPushButton>(testWindow, "copy"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QTest::mouseClick(next, Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -3,13 +3,14 @@
 // page and the queued repaint is done.
 //
 //   ui_bench [--runs N]    N whole tests, each followed by ten analyses
-#include "app/conf.h"
-#include "app/errorreporter.h"
-#include "app/kervistestapp.h"
+#include "app/regionalsettings.h"
+#include "app/windowflow.h"
 #include "benchsupport.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
+#include "ui/errorreporter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,11 +92,12 @@ int main(int argc, char** argv) {
     std::vector<double> analysis, analysisHandler;
     const QString code = QString::fromLatin1(allWrongCode());
     for (int run = 0; run < runs; ++run) {
-        Form1Setup setup;
+        TestWindowSetup setup;
         setup.decimalSeparator = userDecimalSeparator();
-        KervistestApp app(std::move(setup), [] {});
-        app.conf().Button1Click();
-        TForm1& form = app.Form1();
+        WindowFlow app(std::move(setup), [] {});
+        QTest::mouseClick(app.entryWindow().findChild<QPushButton*>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
+        TestWindow& form = app.testWindow();
         if (!QTest::qWaitForWindowExposed(&form)) {
             std::fprintf(stderr, "the test window was not shown\n");
             return 1;

@@ -1,8 +1,8 @@
 #include "pageview.h"
 
-#include "app/errorreporter.h"
-#include "app/textconv.h"
 #include "page/pagefile.h"
+#include "ui/errorreporter.h"
+#include "ui/textconv.h"
 
 #include <QMetaObject>
 

@@ -1,10 +1,12 @@
-#include "access/form3.h"
-#include "app/conf.h"
+#include "access/generatorwindow.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,17 +18,17 @@ protected:
     // Opens the test window as a curator does, with the code field shown.
     void openCodeField() {
         startApp();
-        app().conf().hide();
-        app().Form3().show();
-        click(app().Form3(), "Button3");
-        view = control<PageView>(app().Form1(), "test");
+        app().entryWindow().hide();
+        app().generatorWindow().show();
+        click(app().generatorWindow(), "Button3");
+        view = control<PageView>(app().testWindow(), "test");
         settle();
     }
     void analyse(const std::string& code) {
-        control<QLineEdit>(app().Form1(), "Edit1")->setText(QString::fromStdString(code));
-        click(app().Form1(), "copy");
+        control<QLineEdit>(app().testWindow(), "Edit1")->setText(QString::fromStdString(code));
+        click(app().testWindow(), "copy");
     }
-    QString timeText() { return control<QLabel>(app().Form1(), "time")->text(); }
+    QString timeText() { return control<QLabel>(app().testWindow(), "time")->text(); }
 
     PageView* view = nullptr;
 };
@@ -44,7 +46,7 @@ TEST_F(AnalysisWindowFixture, AnAllWrongCodeListsEveryGroupAndTheViewLoadsOnce) 
     openCodeField();
     const int loads = view->loadCount();
     analyse(allWrongCode());
-    EXPECT_TRUE(control(app().Form1(), "time")->isVisible());
+    EXPECT_TRUE(control(app().testWindow(), "time")->isVisible());
     EXPECT_EQ(timeText(), QStringLiteral("0"));
     EXPECT_EQ(view->loadCount(), loads) << "the page loads after the event";
     settle();
@@ -98,19 +100,42 @@ TEST_F(AnalysisWindowFixture, ALetterDigitStopsWithTheErrorBoxAndABlankPage) {
 
 TEST_F(AnalysisWindowFixture, TheCodeFieldTakesATestersCodeAfterAFinishedTest) {
     startApp();
-    click(app().conf(), "Button1");
+    click(app().entryWindow(), "Button1");
     for (int press = 0; press < 76; ++press)
-        click(app().Form1(), "next");
-    click(app().Form1(), "copy");
-    EXPECT_EQ(timeText(), QString::number(app().Form1().runState().CorrectCount));
-    EXPECT_EQ(app().Form1().runState().StepNo, 75) << "the analysis leaves the run alone";
+        click(app().testWindow(), "next");
+    click(app().testWindow(), "copy");
+    EXPECT_EQ(timeText(), QString::number(app().testWindow().runState().CorrectCount));
+    EXPECT_EQ(app().testWindow().runState().StepNo, 75) << "the analysis leaves the run alone";
 
     // "Тест" of the generator window turns "Скопировать" back into "Проверить".
-    EXPECT_EQ(control<QPushButton>(app().Form1(), "copy")->text(), QStringLiteral("Скопировать"));
-    app().Form1().hide();
-    app().Form3().show();
-    click(app().Form3(), "Button3");
-    EXPECT_EQ(control<QPushButton>(app().Form1(), "copy")->text(), QStringLiteral("Проверить"));
-    click(app().Form1(), "next");
+    EXPECT_EQ(control<QPushButton>(app().testWindow(), "copy")->text(),
+              QStringLiteral("Скопировать"));
+    app().testWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
+    EXPECT_EQ(control<QPushButton>(app().testWindow(), "copy")->text(),
+              QStringLiteral("Проверить"));
+    click(app().testWindow(), "next");
     EXPECT_EQ(terminateCalls, 1);
+}
+
+TEST_F(AnalysisWindowFixture, TheTesteesCopyButtonPutsTheCodeOnTheClipboard) {
+    startApp();
+    click(app().entryWindow(), "Button1");
+    for (int press = 0; press < 76; ++press)
+        click(app().testWindow(), "next");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    click(app().testWindow(), "copy");
+    EXPECT_EQ(clipboard->text().toStdString(), app().testWindow().runState().ResultCode);
+    EXPECT_TRUE(control(app().testWindow(), "time")->isVisible()) << "the analysis runs too";
+
+    // The curator's "Проверить" only analyses.
+    app().testWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
+    clipboard->setText(QStringLiteral("the curator's own"));
+    analyse(questionCode(0) + "1");
+    EXPECT_EQ(timeText(), QStringLiteral("1"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("the curator's own"));
 }

@@ -1,7 +1,7 @@
 #include "analysis/analysis.h"
-#include "app/conf.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include "testsecrets.h"
@@ -19,17 +19,14 @@
 
 namespace {
 
-// A tenth of a second each: made once for all the tests.
-const DeploymentSettings& curatorSettings() {
-    static const DeploymentSettings settings = [] {
-        DeploymentSettings made;
-        made.CuratorTools = true;
-        made.AccessPrefixA = argon2id(kPrefixA);
-        made.AccessPrefixB = argon2id(kPrefixB);
-        made.MasterCode = argon2id(kMaster);
-        return made;
-    }();
-    return settings;
+// The curator side turned on with the three secrets; hashing takes a tenth of
+// a second each, so they are made once for all the tests.
+TestWindowSetup curatorSetup() {
+    static const CuratorSecrets secrets(argon2id(kPrefixA), argon2id(kPrefixB), argon2id(kMaster));
+    TestWindowSetup setup;
+    setup.curatorTools = true;
+    setup.curatorSecrets = secrets;
+    return setup;
 }
 
 LocalClockReading at(int month, int day, int hour, int minute, int second) {
@@ -44,24 +41,20 @@ std::string knownCode() {
 class CuratorCheckFixture : public UiFixture {
 protected:
     // Opens the test window and shows the check as a curator does.
-    void openCheck(Form1Setup setup) {
+    void openCheck(TestWindowSetup setup) {
         setup.localClock = [this] { return now; };
         startApp(std::move(setup));
-        click(app().conf(), "Button1");
-        activate(form1());
-        QTest::keyClick(&form1(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        click(app().entryWindow(), "Button1");
+        activate(testWindow());
+        QTest::keyClick(&testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         edit1()->setText(QString::fromStdString(knownCode()));
     }
-    void openCheck() {
-        Form1Setup setup;
-        setup.settings = curatorSettings();
-        openCheck(std::move(setup));
-    }
+    void openCheck() { openCheck(curatorSetup()); }
     void press(const QString& login, const std::string& password) {
         edit2()->setText(login);
         edit3()->clear();
         QTest::keyClicks(edit3(), QString::fromStdString(password));
-        click(form1(), "Button3");
+        click(testWindow(), "Button3");
     }
 
     // Everything a press could change.
@@ -105,11 +98,11 @@ protected:
         return file.readAll();
     }
 
-    TForm1& form1() { return app().Form1(); }
-    QLineEdit* edit1() { return control<QLineEdit>(form1(), "Edit1"); }
-    QLineEdit* edit2() { return control<QLineEdit>(form1(), "Edit2"); }
-    QLineEdit* edit3() { return control<QLineEdit>(form1(), "Edit3"); }
-    QLabel* time() { return control<QLabel>(form1(), "time"); }
+    TestWindow& testWindow() { return app().testWindow(); }
+    QLineEdit* edit1() { return control<QLineEdit>(testWindow(), "Edit1"); }
+    QLineEdit* edit2() { return control<QLineEdit>(testWindow(), "Edit2"); }
+    QLineEdit* edit3() { return control<QLineEdit>(testWindow(), "Edit3"); }
+    QLabel* time() { return control<QLabel>(testWindow(), "time"); }
 
     LocalClockReading now = at(3, 5, 9, 5, 30);
 };
@@ -147,7 +140,7 @@ TEST_F(CuratorCheckFixture, AMatchRunsTheAnalysisAndAnythingElseDoesNothing) {
         now = c.now;
         openCheck();
         // copy stays hidden: the check runs the analysis all the same.
-        ASSERT_FALSE(control(form1(), "copy")->isVisible());
+        ASSERT_FALSE(control(testWindow(), "copy")->isVisible());
         edit2()->setText(QStringLiteral("abc"));
         const Observed before = observe();
         press(QStringLiteral("abc"), c.password);
@@ -168,21 +161,21 @@ TEST_F(CuratorCheckFixture, AnEmptyLoginEndsThePressEvenWithTheMasterCode) {
     QTest::keyClicks(edit3(), QString::fromStdString(kMaster));
     const Observed before = observe();
     ErrorRecorder errors;
-    click(form1(), "Button3");
+    click(testWindow(), "Button3");
     EXPECT_EQ(errors.messages, QStringList{"'' is not a valid floating point value."});
     expectNothingHappened(before);
 }
 
 TEST_F(CuratorCheckFixture, WithoutSecretsNoPasswordIsAccepted) {
-    Form1Setup setup;
-    setup.settings.CuratorTools = true;
+    TestWindowSetup setup;
+    setup.curatorTools = true;
     for (const std::string& password :
          {std::string(), std::string("15678384"), kMaster, kPrefixA + "15678384"}) {
         openCheck(setup);
         edit2()->setText(QStringLiteral("abc"));
         QTest::keyClicks(edit3(), QString::fromStdString(password));
         const Observed before = observe();
-        click(form1(), "Button3");
+        click(testWindow(), "Button3");
         expectNothingHappened(before);
     }
 }
@@ -191,14 +184,14 @@ TEST_F(CuratorCheckFixture, ACharacterWithoutACodeIsNoQuestionMark) {
     // A master code with "?" in it: a typed character that Windows-1251 lacks must
     // not stand in for it.
     const std::string master = "ab?def";
-    Form1Setup setup;
-    setup.settings.CuratorTools = true;
-    setup.settings.MasterCode = argon2id(master);
+    TestWindowSetup setup;
+    setup.curatorTools = true;
+    setup.curatorSecrets = CuratorSecrets("", "", argon2id(master));
     openCheck(setup);
     edit2()->setText(QStringLiteral("abc"));
     edit3()->setText(QStringLiteral("ab✓def"));
     const Observed before = observe();
-    click(form1(), "Button3");
+    click(testWindow(), "Button3");
     expectNothingHappened(before);
 
     press(QStringLiteral("abc"), master);
@@ -207,12 +200,10 @@ TEST_F(CuratorCheckFixture, ACharacterWithoutACodeIsNoQuestionMark) {
 
 TEST_F(CuratorCheckFixture, TheRealClockAcceptsTheMasterCode) {
     // The master code matches at any moment: the window's own clock is enough.
-    Form1Setup setup;
-    setup.settings = curatorSettings();
-    startApp(setup);
-    click(app().conf(), "Button1");
-    activate(form1());
-    QTest::keyClick(&form1(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    startApp(curatorSetup());
+    click(app().entryWindow(), "Button1");
+    activate(testWindow());
+    QTest::keyClick(&testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     edit1()->setText(QString::fromStdString(knownCode()));
     press(QStringLiteral("abc"), kMaster);
     expectAnalysisRan();

@@ -3,15 +3,15 @@
 // a fault shows the designed message and the program goes on with its run
 // state, result code and fields intact; once the fault is gone the next press
 // works and writes the page.
-#include "access/form3.h"
+#include "access/generatorwindow.h"
 #include "analysis/analysis.h"
-#include "app/conf.h"
 #include "common/cp1251.h"
 #include "page/pagefile.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
 #include "quiz/teststep.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include <QDir>
@@ -131,16 +131,16 @@ protected:
 
     void enterTest() {
         startApp();
-        click(app().conf(), "Button1");
+        click(app().entryWindow(), "Button1");
         for (int j = 0; j < 4; ++j)
-            options[j] = control<QRadioButton>(form1(), ("q" + std::to_string(j + 1)).c_str());
+            options[j] = control<QRadioButton>(testWindow(), ("q" + std::to_string(j + 1)).c_str());
     }
-    TForm1& form1() { return app().Form1(); }
-    const RunState& run() { return form1().runState(); }
-    QLineEdit* edit1() { return control<QLineEdit>(form1(), "Edit1"); }
-    QPushButton* copy() { return control<QPushButton>(form1(), "copy"); }
-    QPushButton* next() { return control<QPushButton>(form1(), "next"); }
-    QString timeText() { return control<QLabel>(form1(), "time")->text(); }
+    TestWindow& testWindow() { return app().testWindow(); }
+    const RunState& run() { return testWindow().runState(); }
+    QLineEdit* edit1() { return control<QLineEdit>(testWindow(), "Edit1"); }
+    QPushButton* copy() { return control<QPushButton>(testWindow(), "copy"); }
+    QPushButton* next() { return control<QPushButton>(testWindow(), "next"); }
+    QString timeText() { return control<QLabel>(testWindow(), "time")->text(); }
 
     // Chooses an answer that varies from press to press, then presses next.
     void answerAndPressNext(int press) {
@@ -148,7 +148,7 @@ protected:
             QTest::mouseClick(options[press % 4], Qt::LeftButton, {}, QPoint(5, 8));
             ASSERT_TRUE(options[press % 4]->isChecked());
         }
-        click(form1(), "next");
+        click(testWindow(), "next");
     }
 
     Observed observe() {
@@ -169,7 +169,7 @@ protected:
     // A press of `button` under the fault: only the designed error box.
     void pressUnderFault(const char* button) {
         ErrorRecorder errors;
-        click(form1(), button);
+        click(testWindow(), button);
         EXPECT_EQ(errors.messages, QStringList{GetParam().message(pagePath())});
     }
 
@@ -213,7 +213,7 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
         answerAndPressNext(press);
     ASSERT_EQ(run().StepNo, 5);
 
-    auto* view = control<PageView>(form1(), "test");
+    auto* view = control<PageView>(testWindow(), "test");
     settle();
     const int loads = view->loadCount();
     const QString shown = view->toPlainText();
@@ -232,7 +232,8 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
         EXPECT_EQ(run().ResultCode, expectedCode);
         EXPECT_EQ(run().QuestionSchedule, before.run.QuestionSchedule);
         EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], run().StepNo);
-        EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QString::number(run().StepNo + 1));
+        EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(),
+                  QString::number(run().StepNo + 1));
         EXPECT_EQ(next()->text(), QStringLiteral("продолжить"));
         EXPECT_EQ(edit1()->text(), before.edit1Text);
         EXPECT_FALSE(edit1()->isVisible());
@@ -245,7 +246,7 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
 
     GetParam().remove(directory());
     expectedCode += groupOfThisPress();
-    click(form1(), "next");
+    click(testWindow(), "next");
     EXPECT_EQ(run().StepNo, 8);
     EXPECT_EQ(run().ResultCode, expectedCode);
     EXPECT_EQ(pageFile(), questionPage());
@@ -277,26 +278,26 @@ TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {
         EXPECT_EQ(observe(), finished);
         // The count starts at 0 and the all-correct page could not be written.
         EXPECT_EQ(timeText(), QStringLiteral("0"));
-        EXPECT_TRUE(control(form1(), "time")->isVisible());
+        EXPECT_TRUE(control(testWindow(), "time")->isVisible());
     }
 
     GetParam().remove(directory());
-    click(form1(), "copy");
+    click(testWindow(), "copy");
     EXPECT_EQ(observe(), finished);
     EXPECT_EQ(timeText(), QString::number(run().CorrectCount));
     EXPECT_EQ(pageFile(), analysisPage(run().ResultCode));
 
     // The closing press ends the program with the introduction page.
-    click(form1(), "next");
+    click(testWindow(), "next");
     EXPECT_EQ(terminateCalls, 1);
     EXPECT_EQ(pageFile(), introductionPage());
 }
 
 TEST_P(FaultFixture, TheCuratorsAnalysisKeepsThePastedCode) {
     startApp();
-    app().conf().hide();
-    app().Form3().show();
-    click(app().Form3(), "Button3");
+    app().entryWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
     // Two right groups, then a wrong one.
     const std::string code = questionCode(3) + "1" + questionCode(4) + "1" + questionCode(9) + "4";
     edit1()->setText(QString::fromStdString(code));
@@ -308,7 +309,7 @@ TEST_P(FaultFixture, TheCuratorsAnalysisKeepsThePastedCode) {
     EXPECT_EQ(timeText(), QStringLiteral("0"));
 
     GetParam().remove(directory());
-    click(form1(), "copy");
+    click(testWindow(), "copy");
     EXPECT_EQ(observe(), pasted);
     EXPECT_EQ(timeText(), QStringLiteral("2"));
     EXPECT_EQ(pageFile(), analysisPage(code));
@@ -337,7 +338,7 @@ TEST_P(FaultFixture, TheCodeSurvivesAFaultOnTheLastPresses) {
     EXPECT_TRUE(edit1()->isVisible());
 
     GetParam().remove(directory());
-    click(form1(), "next");
+    click(testWindow(), "next");
     EXPECT_EQ(terminateCalls, 1);
     EXPECT_EQ(pageFile(), introductionPage());
 }

@@ -1,9 +1,9 @@
 // Inputs the fuzz targets found faults with, replayed where the user meets
 // them.
-#include "access/form3.h"
-#include "app/conf.h"
-#include "quiz/form1.h"
+#include "access/generatorwindow.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -13,19 +13,19 @@
 // it must give the whole conversion message, not one cut off at the NUL ("'").
 TEST_F(UiFixture, ANulAnswerCharacterGivesTheWholeConversionMessage) {
     startApp();
-    app().conf().hide();
-    app().Form3().show();
-    click(app().Form3(), "Button3");
+    app().entryWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
     const QString nul(QChar(u'\0'));
-    auto* edit1 = control<QLineEdit>(app().Form1(), "Edit1");
+    auto* edit1 = control<QLineEdit>(app().testWindow(), "Edit1");
     edit1->setText(QString::fromStdString(questionCode(0) + "1" + questionCode(1)) + nul + nul +
                    nul);
     {
         ErrorRecorder errors;
-        click(app().Form1(), "copy");
+        click(app().testWindow(), "copy");
         EXPECT_EQ(errors.messages, QStringList{QStringLiteral("'") + nul +
                                                QStringLiteral("' is not a valid integer value.")});
     }
-    EXPECT_EQ(control<QLabel>(app().Form1(), "time")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLabel>(app().testWindow(), "time")->text(), QStringLiteral("1"));
     EXPECT_EQ(pageFile(), QByteArray()) << "the failing group was the first wrong one";
 }

@@ -1,11 +1,11 @@
 // The page file through the real windows in folders that real machines have:
 // a folder name that is no UTF-8 text, a FIFO, and files or links that another
 // user left in a shared folder.
-#include "app/conf.h"
 #include "common/cp1251.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include <QTest>
@@ -43,7 +43,7 @@ protected:
 
     fs::path folder() const { return fs::path(directory().toStdString()); }
     fs::path pageFilePath() const { return folder() / "tester.html"; }
-    PageView* view() { return control<PageView>(app().Form1(), "test"); }
+    PageView* view() { return control<PageView>(app().testWindow(), "test"); }
     QString shownText() { return view()->toPlainText().trimmed(); }
 };
 
@@ -63,13 +63,14 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
     settle();
     EXPECT_EQ(bytesOf(foreign / "tester.html"), introductionPage().toStdString());
     EXPECT_EQ(view()->shownFile().native(), (foreign / "tester.html").native());
-    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения"))) << shownText().toStdString();
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")))
+        << shownText().toStdString();
 
-    click(app().conf(), "Button1");
-    click(app().Form1(), "next");
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
     settle();
     const std::string question =
-        QuestionBank::builtIn().questionText(app().Form1().runState().CurrentQuestion);
+        QuestionBank::builtIn().questionText(app().testWindow().runState().CurrentQuestion);
     EXPECT_EQ(bytesOf(foreign / "tester.html"), question + "\r\n");
     EXPECT_EQ(shownText().toStdString(), cp1251::toUtf8(question));
 
@@ -77,7 +78,7 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
     fs::remove(foreign / "tester.html");
     fs::create_directory(foreign / "tester.html");
     ErrorRecorder errors;
-    click(app().Form1(), "next");
+    click(app().testWindow(), "next");
     settle();
     EXPECT_EQ(errors.messages,
               QStringList{QStringLiteral("Cannot create file \"%1/\uFFFD\uFFFD\uFFFD\uFFFD/"
@@ -126,8 +127,8 @@ TEST_F(PageFileUiTest, TheViewShowsNoPageThatAnotherUserRewrote) {
 
     // Between the write and the view's read another user's file takes the
     // page's place.
-    click(app().conf(), "Button1");
-    click(app().Form1(), "next");
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
     fs::remove(pageFilePath());
     putBytes(pageFilePath(), "planted");
     ASSERT_EQ(::chown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);

@@ -3,6 +3,7 @@
 
 #include "access/curatorcheck.h"
 #include "app/deploymentsettings.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -386,6 +387,26 @@ TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
         EXPECT_FALSE(QFile::exists(userFile()));
         EXPECT_FALSE(QFile::exists(otherFile()));
     }
+}
+
+TEST_F(SettingsCommandTest, VersionAndHelpWriteNothing) {
+    for (const char* version : {"--version", "-v"}) {
+        const CommandRun result = run({QString::fromLatin1(version)}, "");
+        EXPECT_EQ(result.exitCode, 0) << version << ": " << result.err;
+        EXPECT_EQ(result.out, std::string("kervistest-settings ") + kProgramVersion + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+    for (const char* help : {"--help", "-h"}) {
+        const CommandRun result = run({QString::fromLatin1(help)}, "");
+        EXPECT_EQ(result.exitCode, 0) << help << ": " << result.err;
+        EXPECT_NE(result.out.find("kervistest-settings [--system | --file"), std::string::npos);
+        EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+    }
+    // Beside other arguments it is as wrong as any other.
+    const CommandRun mixed = run({QStringLiteral("--version"), QStringLiteral("--system")}, "");
+    EXPECT_EQ(mixed.exitCode, 2);
+    EXPECT_EQ(mixed.out, "");
+    EXPECT_FALSE(QFile::exists(userFile()));
 }
 
 TEST_F(SettingsCommandTest, OnATerminalTheSecretsAreAskedTwiceWithoutEcho) {

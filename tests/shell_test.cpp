@@ -1,7 +1,8 @@
-#include "access/form3.h"
-#include "app/conf.h"
+#include "access/generatorwindow.h"
 #include "page/pageview.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
+#include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -27,23 +31,24 @@ QStringList visibleChildren(QWidget& window) {
 TEST_F(UiFixture, StartUpShowsTheEntryWindowWithThePageWritten) {
     startApp();
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
-    EXPECT_EQ(app().conf().windowTitle(), QStringLiteral("Вход"));
-    EXPECT_EQ(app().Form1().windowTitle(), QStringLiteral("Тестирование от Кервис"));
-    EXPECT_EQ(app().Form3().windowTitle(), QStringLiteral("Генератор паролей"));
-    EXPECT_EQ(visibleChildren(app().conf()), (QStringList{"Button1", "Button2", "Label3"}));
-    EXPECT_EQ(control<QLabel>(app().conf(), "Label3")->text(), QStringLiteral("Удачи"));
+    EXPECT_EQ(app().entryWindow().windowTitle(), QStringLiteral("Вход"));
+    EXPECT_EQ(app().testWindow().windowTitle(), QStringLiteral("Тестирование от Кервис"));
+    EXPECT_EQ(app().generatorWindow().windowTitle(), QStringLiteral("Генератор паролей"));
+    EXPECT_EQ(visibleChildren(app().entryWindow()), (QStringList{"Button1", "Button2", "Label3"}));
+    EXPECT_EQ(control<QLabel>(app().entryWindow(), "Label3")->text(), QStringLiteral("Удачи"));
 
     EXPECT_EQ(introductionLine().size(), 172u);
     EXPECT_EQ(pageFile(), introductionPage());
     EXPECT_EQ(pageFile().size(), 174);
 
-    const RunState& run = app().Form1().runState();
+    const RunState& run = app().testWindow().runState();
     EXPECT_EQ(run.StepNo, -1);
     EXPECT_EQ(run.CurrentQuestion, -100);
     EXPECT_EQ(run.TotalQuestions, 0);
     EXPECT_EQ(run.CorrectCount, 0);
     EXPECT_TRUE(run.ResultCode.empty());
-    EXPECT_EQ(app().Form1().reportPage().lines(), std::vector<std::string>{introductionLine()});
+    EXPECT_EQ(app().testWindow().reportPage().lines(),
+              std::vector<std::string>{introductionLine()});
 }
 
 TEST_F(UiFixture, ControlsStandAtTheirPlaces) {
@@ -54,24 +59,24 @@ TEST_F(UiFixture, ControlsStandAtTheirPlaces) {
         QRect geometry;
         QString caption;
     };
-    TForm1& form1 = app().Form1();
+    TestWindow& testWindow = app().testWindow();
     const Case cases[] = {
-        {&app().conf(), "Button1", {88, 80, 75, 25}, "Вход"},
-        {&app().conf(), "Button2", {176, 80, 75, 25}, "Отмена"},
-        {&form1, "test", {56, -8, 673, 121}, {}},
-        {&form1, "next", {320, 224, 129, 25}, "Начать тестирование"},
-        {&form1, "q1", {56, 128, 700, 17}, "q1"},
-        {&form1, "q4", {56, 128, 700, 17}, "q4"},
-        {&form1, "Edit1", {56, 112, 609, 21}, {}},
-        {&form1, "copy", {664, 112, 73, 25}, "Проверить"},
-        {&form1, "Button1", {688, 224, 75, 25}, "Логин"},
-        {&form1, "Button2", {688, 248, 75, 25}, "Пароли"},
-        {&form1, "Edit2", {144, 224, 121, 21}, {}},
-        {&form1, "Edit3", {144, 248, 121, 21}, {}},
-        {&form1, "Button3", {112, 200, 75, 25}, "Проверить"},
-        {&app().Form3(), "Button1", {32, 136, 75, 25}, "Получить"},
-        {&app().Form3(), "Button2", {192, 136, 75, 25}, "Логин"},
-        {&app().Form3(), "Button3", {272, 136, 75, 25}, "Тест"},
+        {&app().entryWindow(), "Button1", {88, 80, 75, 25}, "Вход"},
+        {&app().entryWindow(), "Button2", {176, 80, 75, 25}, "Отмена"},
+        {&testWindow, "test", {56, -8, 673, 121}, {}},
+        {&testWindow, "next", {320, 224, 129, 25}, "Начать тестирование"},
+        {&testWindow, "q1", {56, 128, 700, 17}, "q1"},
+        {&testWindow, "q4", {56, 128, 700, 17}, "q4"},
+        {&testWindow, "Edit1", {56, 112, 609, 21}, {}},
+        {&testWindow, "copy", {664, 112, 73, 25}, "Проверить"},
+        {&testWindow, "Button1", {688, 224, 75, 25}, "Логин"},
+        {&testWindow, "Button2", {688, 248, 75, 25}, "Пароли"},
+        {&testWindow, "Edit2", {144, 224, 121, 21}, {}},
+        {&testWindow, "Edit3", {144, 248, 121, 21}, {}},
+        {&testWindow, "Button3", {112, 200, 75, 25}, "Проверить"},
+        {&app().generatorWindow(), "Button1", {32, 136, 75, 25}, "Получить"},
+        {&app().generatorWindow(), "Button2", {192, 136, 75, 25}, "Логин"},
+        {&app().generatorWindow(), "Button3", {272, 136, 75, 25}, "Тест"},
     };
     for (const auto& c : cases) {
         QWidget* widget = control(*c.window, c.name);
@@ -82,56 +87,56 @@ TEST_F(UiFixture, ControlsStandAtTheirPlaces) {
         }
         EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(c.name));
     }
-    EXPECT_EQ(control<QLineEdit>(form1, "Edit1")->text(), QStringLiteral("Сюда ввести код"));
-    EXPECT_EQ(control<QLabel>(form1, "time")->text(), QStringLiteral("30"));
-    EXPECT_EQ(control<QLabel>(form1, "Label5")->text(), QStringLiteral("Из"));
-    EXPECT_EQ(control<QLabel>(form1, "Label1")->text(), QStringLiteral("Введите логин:"));
-    EXPECT_EQ(control<QLabel>(form1, "Label2")->text(), QStringLiteral("Введите пароль:"));
-    EXPECT_EQ(control<QLineEdit>(form1, "Edit3")->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(control<QRadioButton>(form1, "q1")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(testWindow, "Edit1")->text(), QStringLiteral("Сюда ввести код"));
+    EXPECT_EQ(control<QLabel>(testWindow, "time")->text(), QStringLiteral("30"));
+    EXPECT_EQ(control<QLabel>(testWindow, "Label5")->text(), QStringLiteral("Из"));
+    EXPECT_EQ(control<QLabel>(testWindow, "Label1")->text(), QStringLiteral("Введите логин:"));
+    EXPECT_EQ(control<QLabel>(testWindow, "Label2")->text(), QStringLiteral("Введите пароль:"));
+    EXPECT_EQ(control<QLineEdit>(testWindow, "Edit3")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(control<QRadioButton>(testWindow, "q1")->isChecked());
     for (const char* label : {"Label3", "Label5", "Label4"}) {
-        EXPECT_EQ(control<QLabel>(form1, label)->font().pixelSize(), 32) << label;
-        EXPECT_EQ(control<QLabel>(form1, label)->x(), 0);
+        EXPECT_EQ(control<QLabel>(testWindow, label)->font().pixelSize(), 32) << label;
+        EXPECT_EQ(control<QLabel>(testWindow, label)->x(), 0);
     }
-    EXPECT_TRUE(control<QLabel>(form1, "time")->font().bold());
+    EXPECT_TRUE(control<QLabel>(testWindow, "time")->font().bold());
 }
 
 TEST_F(UiFixture, EnteringShowsOnlyThePageAndTheStartButton) {
     startApp();
-    click(app().conf(), "Button1");
+    click(app().entryWindow(), "Button1");
     EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
-    EXPECT_EQ(visibleChildren(app().Form1()), (QStringList{"next", "test"}));
+    EXPECT_EQ(visibleChildren(app().testWindow()), (QStringList{"next", "test"}));
     settle();
-    EXPECT_EQ(app().Form1().findChild<PageView*>("test")->loadCount(), 1);
-    EXPECT_TRUE(app().Form1().findChild<PageView*>("test")->toPlainText().contains(
+    EXPECT_EQ(app().testWindow().findChild<PageView*>("test")->loadCount(), 1);
+    EXPECT_TRUE(app().testWindow().findChild<PageView*>("test")->toPlainText().contains(
         QStringLiteral("В конце Вы получите результат")));
 }
 
 TEST_F(UiFixture, TheSwitchesWalkTheWindowsAndKeepTheTestWindowAsItWas) {
     startApp();
-    TForm1& form1 = app().Form1();
-    click(app().conf(), "Button1");
+    TestWindow& testWindow = app().testWindow();
+    click(app().entryWindow(), "Button1");
     // Only the generator window's "Тест" reveals the buttons to the other windows.
-    app().Form1().hide();
-    app().Form3().show();
-    click(app().Form3(), "Button3");
+    app().testWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
     EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
-    EXPECT_EQ(visibleChildren(form1),
+    EXPECT_EQ(visibleChildren(testWindow),
               (QStringList{"Button1", "Button2", "Edit1", "copy", "next", "test"}));
-    EXPECT_EQ(control<QPushButton>(form1, "copy")->text(), QStringLiteral("Проверить"));
+    EXPECT_EQ(control<QPushButton>(testWindow, "copy")->text(), QStringLiteral("Проверить"));
 
-    click(form1, "Button2");
+    click(testWindow, "Button2");
     EXPECT_EQ(visibleWindows(), QStringList{"Form3"});
-    click(app().Form3(), "Button2");
+    click(app().generatorWindow(), "Button2");
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
-    click(app().conf(), "Button1");
+    click(app().entryWindow(), "Button1");
     EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
-    EXPECT_EQ(visibleChildren(form1),
+    EXPECT_EQ(visibleChildren(testWindow),
               (QStringList{"Button1", "Button2", "Edit1", "copy", "next", "test"}));
-    click(form1, "Button1");
+    click(testWindow, "Button1");
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
     EXPECT_EQ(terminateCalls, 0);
-    EXPECT_EQ(form1.runState().StepNo, -1);
+    EXPECT_EQ(testWindow.runState().StepNo, -1);
 }
 
 TEST_F(UiFixture, ClosingTheEntryOrGeneratorWindowEndsAndKeepsThePage) {
@@ -144,11 +149,11 @@ TEST_F(UiFixture, ClosingTheEntryOrGeneratorWindowEndsAndKeepsThePage) {
         page.write("last page\r\n");
         page.close();
         if (fromGenerator) {
-            app().conf().hide();
-            app().Form3().show();
-            app().Form3().close();
+            app().entryWindow().hide();
+            app().generatorWindow().show();
+            app().generatorWindow().close();
         } else {
-            click(app().conf(), "Button2");
+            click(app().entryWindow(), "Button2");
         }
         EXPECT_EQ(terminateCalls, 1);
         EXPECT_EQ(visibleWindows(), QStringList{});
@@ -158,15 +163,15 @@ TEST_F(UiFixture, ClosingTheEntryOrGeneratorWindowEndsAndKeepsThePage) {
 
 TEST_F(UiFixture, ClosingTheTestWindowWritesTheIntroductionBackWithoutShowingIt) {
     startApp();
-    click(app().conf(), "Button1");
-    click(app().Form1(), "next");
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
     settle();
-    auto* view = app().Form1().findChild<PageView*>("test");
+    auto* view = app().testWindow().findChild<PageView*>("test");
     const int loads = view->loadCount();
     const QString shown = view->toPlainText();
     ASSERT_NE(pageFile(), introductionPage());
 
-    app().Form1().close();
+    app().testWindow().close();
     settle();
     EXPECT_EQ(pageFile(), introductionPage());
     EXPECT_EQ(view->loadCount(), loads);
@@ -177,12 +182,12 @@ TEST_F(UiFixture, ClosingTheTestWindowWritesTheIntroductionBackWithoutShowingIt)
 
 TEST_F(UiFixture, AFailingCloseLeavesTheWindowsOpenAndTheNextCloseRunsItAgain) {
     startApp();
-    click(app().conf(), "Button1");
+    click(app().entryWindow(), "Button1");
     QFile::remove(pagePath());
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
     {
         ErrorRecorder errors;
-        app().Form1().close();
+        app().testWindow().close();
         ASSERT_EQ(errors.messages.size(), 1);
         EXPECT_TRUE(errors.messages[0].startsWith(
             QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
@@ -192,28 +197,45 @@ TEST_F(UiFixture, AFailingCloseLeavesTheWindowsOpenAndTheNextCloseRunsItAgain) {
     EXPECT_EQ(visibleWindows(), QStringList{"Form1"});
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
-    app().Form1().close();
+    app().testWindow().close();
     EXPECT_EQ(terminateCalls, 1);
     EXPECT_EQ(pageFile(), introductionPage());
 }
 
-TEST_F(UiFixture, AFailingCreationSkipsTheDrawAndTheProgramGoesOn) {
+TEST_F(UiFixture, AFailingStartUpWriteStillDrawsTheOrderAndTheTestWorksOnceTheCauseIsGone) {
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
     ErrorRecorder errors;
     startApp();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].startsWith(QStringLiteral("Cannot create file")));
-    const RunState& run = app().Form1().runState();
-    EXPECT_EQ(run.StepNo, 0);
+    const RunState& run = app().testWindow().runState();
+    EXPECT_EQ(run.StepNo, -1);
     EXPECT_EQ(run.CurrentQuestion, -100);
-    for (const int slot : run.QuestionSchedule)
-        EXPECT_EQ(slot, 0);
+    QuestionSlots sorted = run.QuestionSchedule;
+    std::sort(sorted.begin(), sorted.end());
+    for (int k = 0; k < kQuestionCount; ++k)
+        EXPECT_EQ(sorted[k], k) << "the order is drawn although the page could not be written";
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+
+    // The user removes the cause: the whole test then gives a valid code.
+    ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
+    click(app().entryWindow(), "Button1");
+    for (int press = 0; press < kQuestionCount + 1; ++press)
+        click(app().testWindow(), "next");
+    EXPECT_EQ(errors.messages.size(), 1) << "no error once the cause is gone";
+    ASSERT_EQ(run.ResultCode.size(), 3u * kQuestionCount);
+    std::set<std::string> codes;
+    for (std::size_t g = 0; g < run.ResultCode.size(); g += 3)
+        codes.insert(run.ResultCode.substr(g, 2));
+    std::set<std::string> allCodes;
+    for (int k = 0; k < kQuestionCount; ++k)
+        allCodes.insert(questionCode(k));
+    EXPECT_EQ(codes, allCodes) << "every question once";
 }
 
 TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
     startApp();
-    auto* view = app().Form1().findChild<PageView*>("test");
+    auto* view = app().testWindow().findChild<PageView*>("test");
     settle();
     const int loads = view->loadCount();
     ReportPage page(view);
@@ -242,20 +264,20 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
 
 TEST_F(UiFixture, CuratorShortcutsNeedTheSetting) {
     for (const bool curatorTools : {false, true}) {
-        Form1Setup setup;
-        setup.settings.CuratorTools = curatorTools;
+        TestWindowSetup setup;
+        setup.curatorTools = curatorTools;
         startApp(setup);
-        activate(app().conf());
-        QTest::keyClick(&app().conf(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        activate(app().entryWindow());
+        QTest::keyClick(&app().entryWindow(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(visibleWindows(), curatorTools ? QStringList{"Form3"} : QStringList{"conf"});
 
-        app().Form3().hide();
-        app().conf().hide();
-        app().Form1().show();
-        activate(app().Form1());
-        QTest::keyClick(&app().Form1(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        app().generatorWindow().hide();
+        app().entryWindow().hide();
+        app().testWindow().show();
+        activate(app().testWindow());
+        QTest::keyClick(&app().testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
         for (const char* name : {"Label1", "Edit2", "Label2", "Edit3", "Button3"})
-            EXPECT_EQ(control(app().Form1(), name)->isVisible(), curatorTools) << name;
+            EXPECT_EQ(control(app().testWindow(), name)->isVisible(), curatorTools) << name;
     }
 }
 
@@ -265,7 +287,7 @@ TEST_F(UiFixture, ThePageViewReadsOnlyARegularFile) {
     startApp();
     QFile::remove(pagePath());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), pagePath()));
-    auto* view = app().Form1().findChild<PageView*>("test");
+    auto* view = app().testWindow().findChild<PageView*>("test");
     settle();
     ReportPage page(view);
     page.addPageLine("shown nowhere");

@@ -1,7 +1,9 @@
-#include "app/conf.h"
+#include "access/generatorwindow.h"
 #include "common/cp1251.h"
-#include "quiz/form1.h"
+#include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
+#include "testsecrets.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -10,21 +12,23 @@
 #include <QRadioButton>
 #include <QTest>
 #include <array>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
 
 class TestStepFixture : public UiFixture {
 protected:
-    void enterTest(Form1Setup setup = {}) {
+    void enterTest(TestWindowSetup setup = {}) {
         startApp(std::move(setup));
-        click(app().conf(), "Button1");
+        click(app().entryWindow(), "Button1");
         for (int j = 0; j < 4; ++j)
-            options[j] = control<QRadioButton>(form1(), ("q" + std::to_string(j + 1)).c_str());
+            options[j] = control<QRadioButton>(testWindow(), ("q" + std::to_string(j + 1)).c_str());
     }
-    TForm1& form1() { return app().Form1(); }
-    const RunState& run() { return form1().runState(); }
-    void pressNext() { click(form1(), "next"); }
+    TestWindow& testWindow() { return app().testWindow(); }
+    const RunState& run() { return testWindow().runState(); }
+    void pressNext() { click(testWindow(), "next"); }
 
     // rows[j] is the row of option j + 1, read from the options' tops.
     AnswerRows rows() {
@@ -46,13 +50,55 @@ protected:
     std::array<QRadioButton*, 4> options{};
 };
 
+// What one control of a window shows: whether it is on screen, its caption or
+// text, and its place; an empty caption or place is not checked.
+struct ControlState {
+    bool shown;
+    std::optional<QString> caption;
+    std::optional<QPoint> place;
+};
+
+QString captionOf(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+// Every control of the window must be in the table, and stand as it says.
+void expectEveryControl(QWidget& window, const std::map<QString, ControlState>& table) {
+    QStringList seen;
+    for (QWidget* control : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = control->objectName();
+        seen << name;
+        const auto entry = table.find(name);
+        if (entry == table.end()) {
+            ADD_FAILURE() << "control " << name.toStdString() << " is not in the table";
+            continue;
+        }
+        const ControlState& expected = entry->second;
+        EXPECT_EQ(control->isVisible(), expected.shown) << name.toStdString();
+        if (expected.caption) {
+            EXPECT_EQ(captionOf(control), *expected.caption) << name.toStdString();
+        }
+        if (expected.place) {
+            EXPECT_EQ(control->pos(), *expected.place) << name.toStdString();
+        }
+    }
+    for (const auto& [name, state] : table)
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " is missing";
+}
+
 } // namespace
 
 TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
     enterTest();
     const QuestionBank& bank = QuestionBank::builtIn();
-    auto* next = control<QPushButton>(form1(), "next");
-    auto* label3 = control<QLabel>(form1(), "Label3");
+    auto* next = control<QPushButton>(testWindow(), "next");
+    auto* label3 = control<QLabel>(testWindow(), "Label3");
     std::string expectedCode;
     int expectedCorrect = 0;
 
@@ -73,7 +119,7 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
         EXPECT_EQ(run().ResultCode, expectedCode);
         EXPECT_EQ(run().CorrectCount, expectedCorrect);
         EXPECT_EQ(label3->text(), QString::number(press));
-        EXPECT_EQ(control<QLabel>(form1(), "Label4")->text(), QStringLiteral("75"));
+        EXPECT_EQ(control<QLabel>(testWindow(), "Label4")->text(), QStringLiteral("75"));
         EXPECT_EQ(next->text(), QStringLiteral("продолжить"));
         EXPECT_EQ(pageFile(), questionPage(run().CurrentQuestion));
         for (int j = 0; j < 4; ++j) {
@@ -84,7 +130,8 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
         expectOneOptionARow();
         const int top = optionInRow(rows(), 0) - 1;
         EXPECT_TRUE(options[top]->isChecked()) << "the top option is checked";
-        EXPECT_EQ(form1().nextInFocusChain(), options[top]) << "the options lead the tab order";
+        EXPECT_EQ(testWindow().nextInFocusChain(), options[top])
+            << "the options lead the tab order";
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(options[optionInRow(rows(), row) - 1]->nextInFocusChain(),
                       options[optionInRow(rows(), row + 1) - 1]);
@@ -101,15 +148,15 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
     EXPECT_EQ(run().ResultCode, expectedCode);
     EXPECT_EQ(run().CorrectCount, expectedCorrect);
     EXPECT_EQ(pageFile(), QByteArray::fromStdString(summaryLine(expectedCorrect, 75)) + "\r\n");
-    auto* edit1 = control<QLineEdit>(form1(), "Edit1");
+    auto* edit1 = control<QLineEdit>(testWindow(), "Edit1");
     EXPECT_EQ(edit1->text().toStdString(), expectedCode);
     EXPECT_TRUE(edit1->isVisible());
-    EXPECT_EQ(control<QPushButton>(form1(), "copy")->text(), QStringLiteral("Скопировать"));
-    EXPECT_TRUE(control<QPushButton>(form1(), "copy")->isVisible());
+    EXPECT_EQ(control<QPushButton>(testWindow(), "copy")->text(), QStringLiteral("Скопировать"));
+    EXPECT_TRUE(control<QPushButton>(testWindow(), "copy")->isVisible());
     EXPECT_EQ(next->text(), QStringLiteral("закрыть"));
     EXPECT_EQ(next->y(), 194);
     EXPECT_FALSE(label3->isVisible()) << "76 is never seen";
-    EXPECT_FALSE(control(form1(), "time")->isVisible());
+    EXPECT_FALSE(control(testWindow(), "time")->isVisible());
     for (auto* option : options)
         EXPECT_FALSE(option->isVisible());
 
@@ -143,10 +190,10 @@ TEST_F(TestStepFixture, TheFirstPressRecordsNothing) {
     EXPECT_TRUE(run().ResultCode.empty());
     EXPECT_EQ(run().CorrectCount, 0);
     EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 0);
-    EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("1"));
     for (const char* label : {"Label3", "Label5", "Label4"})
-        EXPECT_TRUE(control(form1(), label)->isVisible()) << label;
-    EXPECT_FALSE(control(form1(), "Edit1")->isVisible());
+        EXPECT_TRUE(control(testWindow(), label)->isVisible()) << label;
+    EXPECT_FALSE(control(testWindow(), "Edit1")->isVisible());
 }
 
 TEST_F(TestStepFixture, TheRowsReachEveryArrangement) {
@@ -155,7 +202,7 @@ TEST_F(TestStepFixture, TheRowsReachEveryArrangement) {
     std::uint64_t tick = 0;
     std::set<AnswerRows> seen;
     for (int start = 0; start < 6 && seen.size() < 24; ++start) {
-        Form1Setup setup;
+        TestWindowSetup setup;
         setup.random = &random;
         setup.clock = [&tick] { return ++tick; };
         enterTest(setup);
@@ -171,7 +218,7 @@ TEST_F(TestStepFixture, EveryStartDrawsANewOrder) {
     std::set<std::vector<int>> orders;
     for (int start = 0; start < 3; ++start) {
         startApp();
-        const auto& schedule = app().Form1().runState().QuestionSchedule;
+        const auto& schedule = app().testWindow().runState().QuestionSchedule;
         std::vector<int> sorted(schedule.begin(), schedule.end());
         orders.insert(sorted);
         std::sort(sorted.begin(), sorted.end());
@@ -202,7 +249,7 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
     EXPECT_EQ(run().ResultCode, codeBefore + questionCode(answered) + std::to_string(checked));
     EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 2);
     expectOneOptionARow();
-    EXPECT_EQ(control<QLabel>(form1(), "Label3")->text(), QStringLiteral("3"));
+    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("3"));
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
     pressNext();
@@ -219,7 +266,7 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
 
     QFile::remove(pagePath());
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
-    auto* edit1 = control<QLineEdit>(form1(), "Edit1");
+    auto* edit1 = control<QLineEdit>(testWindow(), "Edit1");
     {
         ErrorRecorder errors;
         pressNext(); // records the 75th answer; no page can be written
@@ -228,7 +275,7 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
     ASSERT_EQ(run().ResultCode.size(), 225u);
     EXPECT_EQ(edit1->text().toStdString(), run().ResultCode) << "the code is not lost";
     EXPECT_TRUE(edit1->isVisible());
-    EXPECT_EQ(control<QPushButton>(form1(), "next")->text(), QStringLiteral("закрыть"));
+    EXPECT_EQ(control<QPushButton>(testWindow(), "next")->text(), QStringLiteral("закрыть"));
 
     {
         ErrorRecorder errors;
@@ -243,3 +290,76 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
     EXPECT_EQ(terminateCalls, 1) << "a later press still ends the program";
     EXPECT_EQ(pageFile(), introductionPage());
 }
+
+// The summary screen, after a plain test and after a test that a curator's
+// analysis in the same window came before: the code field, its button, `next`
+// and the page are shown, everything of the test itself is hidden, and the
+// score label of the earlier analysis is hidden again.
+class SummaryScreenTest : public TestStepFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
+    const bool curatorFirst = GetParam();
+    const std::string earlierCode = questionCode(0) + "1" + questionCode(1) + "1";
+    if (curatorFirst) {
+        TestWindowSetup setup;
+        setup.curatorTools = true;
+        setup.curatorSecrets = CuratorSecrets("", "", argon2id(kMaster));
+        startApp(std::move(setup));
+        // The curator opens the code field from the generator window and runs
+        // the curator check on a code.
+        app().entryWindow().hide();
+        app().generatorWindow().show();
+        click(app().generatorWindow(), "Button3");
+        control<QLineEdit>(testWindow(), "Edit1")->setText(QString::fromStdString(earlierCode));
+        activate(testWindow());
+        QTest::keyClick(&testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        control<QLineEdit>(testWindow(), "Edit2")->setText(QStringLiteral("abc"));
+        control<QLineEdit>(testWindow(), "Edit3")->setText(QString::fromStdString(kMaster));
+        click(testWindow(), "Button3");
+        ASSERT_TRUE(control(testWindow(), "time")->isVisible());
+        ASSERT_EQ(control<QLabel>(testWindow(), "time")->text(), QStringLiteral("2"));
+        for (int j = 0; j < 4; ++j)
+            options[j] = control<QRadioButton>(testWindow(), ("q" + std::to_string(j + 1)).c_str());
+    } else {
+        enterTest();
+    }
+    for (int press = 0; press < 76; ++press)
+        pressNext();
+    ASSERT_EQ(run().StepNo, 75);
+
+    const QuestionBank& bank = QuestionBank::builtIn();
+    const auto answer = [&](int j) {
+        return QString::fromStdString(cp1251::toUtf8(bank.answer(run().CurrentQuestion, j)));
+    };
+    const bool curator = curatorFirst;
+    const std::map<QString, ControlState> table = {
+        {"test", {true, std::nullopt, QPoint(56, -8)}},
+        {"next", {true, QStringLiteral("закрыть"), QPoint(320, 194)}},
+        {"q1", {false, answer(1), std::nullopt}},
+        {"q2", {false, answer(2), std::nullopt}},
+        {"q3", {false, answer(3), std::nullopt}},
+        {"q4", {false, answer(4), std::nullopt}},
+        {"Label3", {false, QStringLiteral("76"), QPoint(0, 8)}},
+        {"Label5", {false, QStringLiteral("Из"), QPoint(0, 40)}},
+        {"Label4", {false, QStringLiteral("75"), QPoint(0, 72)}},
+        {"time", {false, curator ? QStringLiteral("2") : QStringLiteral("30"), QPoint(744, 16)}},
+        {"Edit1", {true, QString::fromStdString(run().ResultCode), QPoint(56, 112)}},
+        {"copy", {true, QStringLiteral("Скопировать"), QPoint(664, 112)}},
+        {"Button1", {curator, QStringLiteral("Логин"), QPoint(688, 224)}},
+        {"Button2", {curator, QStringLiteral("Пароли"), QPoint(688, 248)}},
+        {"Label1", {curator, QStringLiteral("Введите логин:"), QPoint(56, 224)}},
+        {"Edit2", {curator, curator ? QStringLiteral("abc") : QString(), QPoint(144, 224)}},
+        {"Label2", {curator, QStringLiteral("Введите пароль:"), QPoint(56, 248)}},
+        {"Edit3",
+         {curator, curator ? QString::fromStdString(kMaster) : QString(), QPoint(144, 248)}},
+        {"Button3", {curator, QStringLiteral("Проверить"), QPoint(112, 200)}},
+    };
+    expectEveryControl(testWindow(), table);
+    EXPECT_EQ(control<QLineEdit>(testWindow(), "Edit1")->cursorPosition(), 0)
+        << "the field shows where the code begins";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAPlainTestOrACuratorsAnalysis, SummaryScreenTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "AfterACuratorsAnalysis" : "AfterAPlainTest";
+                         });

@@ -1,4 +1,4 @@
-#include "app/errorreporter.h"
+#include "ui/errorreporter.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

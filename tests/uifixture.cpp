@@ -1,6 +1,6 @@
 #include "uifixture.h"
 
-#include "app/errorreporter.h"
+#include "ui/errorreporter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,8 +31,8 @@ void UiFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
 }
 
-void UiFixture::startApp(Form1Setup setup) {
-    app_ = std::make_unique<KervistestApp>(std::move(setup), [this] { ++terminateCalls; });
+void UiFixture::startApp(TestWindowSetup setup) {
+    app_ = std::make_unique<WindowFlow>(std::move(setup), [this] { ++terminateCalls; });
 }
 
 QString UiFixture::pagePath() const {

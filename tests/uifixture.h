@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kervistestapp.h"
+#include "app/windowflow.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,9 +24,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void startApp(Form1Setup setup = {});
+    void startApp(TestWindowSetup setup = {});
 
-    KervistestApp& app() { return *app_; }
+    WindowFlow& app() { return *app_; }
     // The page file's bytes as they are now.
     QByteArray pageFile() const;
     QString pagePath() const;
@@ -51,7 +51,7 @@ protected:
 private:
     QTemporaryDir directory_;
     QString previousDirectory_;
-    std::unique_ptr<KervistestApp> app_;
+    std::unique_ptr<WindowFlow> app_;
 };
 
 // Readable test messages for Qt strings.

@@ -1,5 +1,6 @@
 #include "designlayout.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace designlayout {
@@ -27,6 +28,16 @@ void placeWindow(QWidget* window, int left, int top, int outerWidth, int outerHe
 
 void placeControl(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);
+}
+
+void placeLabel(QLabel* label, int left, int top) {
+    label->move(left, top);
+    label->adjustSize();
+}
+
+void setLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
 }
 
 QFont windowFont() {

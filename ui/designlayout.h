@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // The windows were laid out in pixels for a classic desktop: sizes are outer
@@ -23,6 +24,11 @@ template <class Control> Control* named(Control* control, const char* name) {
 
 // Places a control on its window's client area.
 void placeControl(QWidget* control, int left, int top, int width, int height);
+
+// Labels have no size of their own: they stand at their place and size
+// themselves to their text, also when the text changes.
+void placeLabel(QLabel* label, int left, int top);
+void setLabelText(QLabel* label, const QString& text);
 
 // Stand-ins with Cyrillic glyphs for the design's fonts.
 QFont windowFont();   // "MS Sans Serif", 8 pt (11-pixel characters)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "access/curatorcheck.h"
-#include "app/deploymentsettings.h"
 #include "common/random.h"
 #include "page/reportpage.h"
 #include "quiz/runstate.h"
@@ -17,12 +16,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QuestionBank;
-class Tconf;
-class TForm3;
 
 // What the test window takes from outside; tests replace the pieces.
-struct Form1Setup {
-    DeploymentSettings settings;
+struct TestWindowSetup {
+    // Offers the curator check through Ctrl+Shift+L.
+    bool curatorTools = false;
+    CuratorSecrets curatorSecrets;
     // The random source of the schedule and the answer rows; null for the
     // program's own.
     RandomSource* random = nullptr;
@@ -35,13 +34,11 @@ struct Form1Setup {
 
 // The test window "Тестирование от Кервис": the test, its page and the analysis
 // of a result code.
-class TForm1 : public QWidget {
+class TestWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm1(const QuestionBank& bank, Form1Setup setup);
-    ~TForm1() override;
-
-    void setPeers(Tconf* entryWindow, TForm3* generatorWindow);
+    TestWindow(const QuestionBank& bank, TestWindowSetup setup);
+    ~TestWindow() override;
 
     // What "Тест" of the generator window shows: the code field and its button,
     // captioned "Проверить", and the buttons to the other windows.
@@ -50,11 +47,13 @@ public:
     const RunState& runState() const { return run_; }
     const ReportPage& reportPage() const { return page_; }
 
-    void nextClick();
-    void copyClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+signals:
+    // "Логин": this window is to be hidden, then the entry window shown.
+    void entryWindowRequested();
+    // "Пароли": this window is to be hidden, then the generator window shown.
+    void generatorWindowRequested();
+    // The last step of the closing sequence: the program is to end.
+    void programEndRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,14 +62,25 @@ private:
     void createControls();
     void createAnswerOptions();
     void createProgressLabels();
+    void createCodeField();
     void createCuratorControls();
     void createTabOrder();
     void createShortcuts();
-    // Label1, Edit2, Label2, Edit3 and Button3: hidden until a curator asks.
+    // The curator check's labels, fields and button: hidden until a curator asks.
     std::array<QWidget*, 5> curatorCheckControls() const;
+    void revealCuratorCheck();
 
-    void FormCreate();
-    void FormClose();
+    void runCreationSequence();
+    void runClosingSequence();
+
+    void nextClicked();
+    void analyseClicked();
+    // The analysis of the code field, as a press of the analysis button runs it
+    // and as the curator check runs it on a match.
+    void runAnalysis();
+    void loginClicked();
+    void passwordsClicked();
+    void curatorCheckClicked();
 
     void placeAnswerOptions(const AnswerRows& rows);
     int checkedOption() const;
@@ -78,31 +88,28 @@ private:
     void endTest();
 
     const QuestionBank& bank_;
-    Form1Setup setup_;
+    TestWindowSetup setup_;
     std::unique_ptr<RandomSource> ownRandom_;
     RandomSource& random_;
     RunState run_;
     ReportPage page_;
-    CuratorSecrets secrets_;
-    Tconf* conf_ = nullptr;
-    TForm3* Form3_ = nullptr;
 
-    PageView* test = nullptr;
-    QPushButton* next = nullptr;
-    std::array<QRadioButton*, 4> options_{};
-    QLabel* Label3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* time = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* copy = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QPushButton* Button3 = nullptr;
+    PageView* pageView_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    std::array<QRadioButton*, 4> answerOptions_{};
+    QLabel* questionNumberLabel_ = nullptr;
+    QLabel* ofLabel_ = nullptr;
+    QLabel* questionTotalLabel_ = nullptr;
+    QLabel* scoreLabel_ = nullptr;
+    QLineEdit* codeEdit_ = nullptr;
+    QPushButton* analyseButton_ = nullptr;
+    QPushButton* loginButton_ = nullptr;
+    QPushButton* passwordsButton_ = nullptr;
+    QLabel* curatorLoginLabel_ = nullptr;
+    QLineEdit* curatorLoginEdit_ = nullptr;
+    QLabel* curatorPasswordLabel_ = nullptr;
+    QLineEdit* curatorPasswordEdit_ = nullptr;
+    QPushButton* curatorCheckButton_ = nullptr;
 };
 
 // The line the page starts with and returns to when the window closes.

@@ -1,6 +1,6 @@
 #include "nickvalidator.h"
 
-#include "app/textconv.h"
+#include "ui/textconv.h"
 
 QValidator::State NickValidator::validate(QString& input, int& /*position*/) const {
     return isCp1251Text(input) ? Acceptable : Invalid;

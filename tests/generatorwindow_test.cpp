@@ -1,4 +1,4 @@
-#include "access/form3.h"
+#include "access/generatorwindow.h"
 #include "uifixture.h"
 
 #include <QApplication>
@@ -15,18 +15,18 @@ namespace {
 
 // The generator window alone, shown, with no peers: its own number part needs
 // neither the entry nor the test window.
-class Form3Test : public ::testing::Test {
+class GeneratorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { open(','); }
 
     void open(char decimalSeparator) {
-        form_ = std::make_unique<TForm3>(decimalSeparator);
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        window_ = std::make_unique<GeneratorWindow>(decimalSeparator);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
 
     template <class Control = QWidget> Control* control(const char* name) {
-        auto* found = form_->findChild<Control*>(QString::fromLatin1(name));
+        auto* found = window_->findChild<Control*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
@@ -62,10 +62,10 @@ protected:
 
     void get() { QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton); }
 
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<GeneratorWindow> window_;
 };
 
-TEST_F(Form3Test, OpensWithItsControlsAtTheirPlaces) {
+TEST_F(GeneratorWindowTest, OpensWithItsControlsAtTheirPlaces) {
     struct Case {
         const char* name;
         QRect geometry;
@@ -107,7 +107,7 @@ TEST_F(Form3Test, OpensWithItsControlsAtTheirPlaces) {
     }
 }
 
-TEST_F(Form3Test, ListsOfferTheirEntriesWithTheFirstChosen) {
+TEST_F(GeneratorWindowTest, ListsOfferTheirEntriesWithTheFirstChosen) {
     const QStringList months = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                 "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(Form3Test, ListsOfferTheirEntriesWithTheFirstChosen) {
     EXPECT_TRUE(number()->text().isEmpty());
 }
 
-TEST_F(Form3Test, TabWalksTheControlsInTheirOrder) {
+TEST_F(GeneratorWindowTest, TabWalksTheControlsInTheirOrder) {
     QStringList order;
     QWidget* widget = nick();
     do {
@@ -161,7 +161,7 @@ struct DerivationCase {
     const char* number;
 };
 
-TEST_F(Form3Test, GetShowsTheNumberOfTheChosenPositions) {
+TEST_F(GeneratorWindowTest, GetShowsTheNumberOfTheChosenPositions) {
     const std::vector<DerivationCase> cases = {
         {"abc", 9, 2, 12, 1, "24497475"},                    // 10 March 12:10, TimeSum 25
         {"abc", 0, 0, 0, 0, "979899"},                       // as opened, TimeSum 1
@@ -187,7 +187,7 @@ TEST_F(Form3Test, GetShowsTheNumberOfTheChosenPositions) {
     }
 }
 
-TEST_F(Form3Test, OnlyPositionsCountNotTheYearNorTheTexts) {
+TEST_F(GeneratorWindowTest, OnlyPositionsCountNotTheYearNorTheTexts) {
     typeNick("abc");
     choose(9, 2, 12, 1);
     auto* year = control<QLineEdit>("Edit3");
@@ -202,7 +202,7 @@ TEST_F(Form3Test, OnlyPositionsCountNotTheYearNorTheTexts) {
     EXPECT_EQ(number()->text(), QStringLiteral("1959798"));
 }
 
-TEST_F(Form3Test, TheNumberUsesTheSeparatorGivenAtStart) {
+TEST_F(GeneratorWindowTest, TheNumberUsesTheSeparatorGivenAtStart) {
     open('.');
     typeNick("abcdef");
     choose(0, 0, 0, 1);
@@ -210,7 +210,7 @@ TEST_F(Form3Test, TheNumberUsesTheSeparatorGivenAtStart) {
     EXPECT_EQ(number()->text(), QStringLiteral("1.9597982002022E15"));
 }
 
-TEST_F(Form3Test, TheNumberFieldIsReadOnlyButCopyable) {
+TEST_F(GeneratorWindowTest, TheNumberFieldIsReadOnlyButCopyable) {
     typeNick("abc");
     get();
     ASSERT_EQ(number()->text(), QStringLiteral("979899"));
@@ -226,7 +226,7 @@ TEST_F(Form3Test, TheNumberFieldIsReadOnlyButCopyable) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("979899"));
 }
 
-TEST_F(Form3Test, AFailedPressKeepsTheNumberShown) {
+TEST_F(GeneratorWindowTest, AFailedPressKeepsTheNumberShown) {
     typeNick("abc");
     get();
     ASSERT_EQ(number()->text(), QStringLiteral("979899"));
@@ -262,7 +262,7 @@ TEST_F(Form3Test, AFailedPressKeepsTheNumberShown) {
     EXPECT_EQ(number()->text(), QStringLiteral("1,0990990990991E4932"));
 }
 
-TEST_F(Form3Test, CharactersWithoutACodeStayOutOfTheNick) {
+TEST_F(GeneratorWindowTest, CharactersWithoutACodeStayOutOfTheNick) {
     const QString noCode[] = {QStringLiteral("ä"), QStringLiteral("中"), QStringLiteral("Ω")};
     typeNick("ab");
     for (const QString& character : noCode) {

@@ -1,0 +1,150 @@
+#include "generatorwindow.h"
+
+#include "access/accessnumber.h"
+#include "ui/designlayout.h"
+#include "ui/errorreporter.h"
+#include "ui/nickvalidator.h"
+#include "ui/textconv.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <iterator>
+
+namespace {
+
+using designlayout::named;
+
+QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int left, int top) {
+    auto* label = named(new QLabel(text, window), name);
+    designlayout::placeLabel(label, left, top);
+    return label;
+}
+
+// A drop-down list that only offers its entries, the first one chosen.
+QComboBox* makeList(QWidget* window, const char* name, const QStringList& entries, int left,
+                    int top, int width) {
+    auto* list = named(new QComboBox(window), name);
+    list->setEditable(false);
+    list->addItems(entries);
+    list->setCurrentIndex(0);
+    designlayout::placeControl(list, left, top, width, 21);
+    return list;
+}
+
+QStringList numberEntries(int first, int last) {
+    QStringList entries;
+    for (int number = first; number <= last; ++number)
+        entries << QString::number(number);
+    return entries;
+}
+
+} // namespace
+
+GeneratorWindow::GeneratorWindow(char decimalSeparator) : decimalSeparator_(decimalSeparator) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Генератор паролей"));
+    setFont(designlayout::windowFont());
+    designlayout::placeWindow(this, 217, 143, 476, 282);
+    createControls();
+    createButtons();
+    createTabOrder();
+}
+
+void GeneratorWindow::createControls() {
+    nickLabel_ = makeLabel(this, "Label1", QStringLiteral("Ник тестируемого:"), 16, 8);
+    nickEdit_ = named(new QLineEdit(this), "Edit1");
+    nickEdit_->setValidator(new NickValidator(nickEdit_));
+    designlayout::placeControl(nickEdit_, 120, 8, 97, 21);
+
+    dateLabel_ =
+        makeLabel(this, "Label2",
+                  QStringLiteral("укажите дату  тестирования (компьютер тестируемого): "), 16, 32);
+    dayBox_ = makeList(this, "ComboBox1", numberEntries(1, 31), 16, 56, 49);
+    monthBox_ =
+        makeList(this, "ComboBox2",
+                 {QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
+                  QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
+                  QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
+                  QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")},
+                 64, 56, 89);
+    // The year takes no part in the number; the field is only shown.
+    yearEdit_ = named(new QLineEdit(QStringLiteral("2010"), this), "Edit3");
+    designlayout::placeControl(yearEdit_, 152, 56, 65, 21);
+
+    timeLabel_ = makeLabel(
+        this, "Label3",
+        QStringLiteral("укажите время начала тестирования (компьютер тестируемого):"), 16, 88);
+    hourBox_ = makeList(this, "ComboBox3", numberEntries(0, 23), 16, 104, 49);
+    hoursLabel_ = makeLabel(this, "Label4", QStringLiteral("часов"), 64, 112);
+    slotBox_ = makeList(this, "ComboBox4",
+                        {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
+                         QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")},
+                        96, 104, 57);
+    minutesLabel_ = makeLabel(this, "Label5", QStringLiteral("минут"), 152, 112);
+
+    noteLabel1_ = makeLabel(
+        this, "Label6",
+        QStringLiteral("тестируемый может начать после того, как введет свой логин"), 32, 168);
+    noteLabel2_ = makeLabel(
+        this, "Label7", QStringLiteral("и сгенерируемый тут пароль. Начало тестирования доступно"),
+        32, 184);
+    noteLabel3_ = makeLabel(
+        this, "Label8", QStringLiteral(" в течении 10 минут, указанных при генерации"), 32, 200);
+
+    // Read-only, yet the number can be selected and copied out.
+    numberEdit_ = named(new QLineEdit(this), "Edit2");
+    numberEdit_->setReadOnly(true);
+    designlayout::placeControl(numberEdit_, 40, 216, 337, 21);
+}
+
+void GeneratorWindow::createButtons() {
+    const auto makeButton = [this](const char* name, const QString& caption, int left) {
+        auto* button = named(new QPushButton(caption, this), name);
+        designlayout::placeControl(button, left, 136, 75, 25);
+        return button;
+    };
+    getNumberButton_ = makeButton("Button1", QStringLiteral("Получить"), 32);
+    loginButton_ = makeButton("Button2", QStringLiteral("Логин"), 192);
+    testButton_ = makeButton("Button3", QStringLiteral("Тест"), 272);
+    connect(getNumberButton_, &QPushButton::clicked, this,
+            dispatched(this, &GeneratorWindow::getNumberClicked));
+    connect(loginButton_, &QPushButton::clicked, this,
+            dispatched(this, &GeneratorWindow::loginClicked));
+    connect(testButton_, &QPushButton::clicked, this,
+            dispatched(this, &GeneratorWindow::testClicked));
+}
+
+void GeneratorWindow::createTabOrder() {
+    QWidget* const order[] = {nickEdit_, numberEdit_, getNumberButton_, dayBox_,  monthBox_,
+                              yearEdit_, hourBox_,    loginButton_,     slotBox_, testButton_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void GeneratorWindow::getNumberClicked() {
+    // Only the chosen positions count, never the texts the lists show; a list
+    // without a chosen entry stands at -1.
+    const int timeSum = dayBox_->currentIndex() + monthBox_->currentIndex() +
+                        hourBox_->currentIndex() + slotBox_->currentIndex() + 1;
+    // A failing derivation leaves the previous number in place.
+    const std::string number =
+        AccessNumber(toCp1251(nickEdit_->text()), timeSum, decimalSeparator_);
+    numberEdit_->setText(fromCp1251(number));
+}
+
+void GeneratorWindow::loginClicked() {
+    emit entryWindowRequested();
+}
+
+void GeneratorWindow::testClicked() {
+    emit testWindowRequested();
+}
+
+void GeneratorWindow::closeEvent(QCloseEvent* event) {
+    // The entry window is the main window: closing it ends the program.
+    emit programEndRequested();
+    event->accept();
+}
