@@ -2,11 +2,14 @@
 // the program reads, as Argon2id hashes, and turns the curator tools on.
 //
 //   kervistest-settings [--system | --file PATH]
+//   kervistest-settings --help | --version
 //
 // On a terminal it asks for each secret twice without echo; otherwise it reads
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
+#include "access/settingsconsole.h"
+#include "common/version.h"
 
 #include <QFile>
 #include <QSettings>
@@ -14,11 +17,6 @@
 
 #include <sodium.h>
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -39,7 +37,8 @@ const char* const kUsage = "Использование: kervistest-settings [--s
                            "  Без параметров: файл пользователя; --system: системный файл;\n"
                            "  --file ПУТЬ: указанный файл.\n"
                            "  С терминала секреты вводятся без эха, каждый дважды; иначе\n"
-                           "  читаются из стандартного ввода по одному в строке, в этом порядке.\n";
+                           "  читаются из стандартного ввода по одному в строке, в этом порядке.\n"
+                           "  --help: эта справка; --version: версия программы.\n";
 
 struct SecretKind {
     const char* name;
@@ -105,12 +104,7 @@ bool readLine(SecretLine& line) {
     bool readAny = false;
     for (;;) {
         char character;
-        const ssize_t got = ::read(STDIN_FILENO, &character, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Failure(std::string("ошибка чтения стандартного ввода: ") + std::strerror(errno));
-        if (got == 0)
+        if (!settingsconsole::readInputByte(character))
             return readAny;
         readAny = true;
         if (character == '\n')
@@ -123,48 +117,6 @@ bool readLine(SecretLine& line) {
     return true;
 }
 
-// The terminal's settings before echo was turned off, restored on every way out,
-// a signal included.
-struct termios savedTerminal;
-volatile std::sig_atomic_t echoIsOff = 0;
-
-void restoreTerminal() {
-    if (echoIsOff) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-        echoIsOff = 0;
-    }
-}
-
-extern "C" void restoreTerminalAndDie(int signal) {
-    restoreTerminal();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-class EchoOff {
-public:
-    EchoOff() {
-        if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
-            throw Failure(std::string("не удалось прочитать настройки терминала: ") +
-                          std::strerror(errno));
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            std::signal(signal, restoreTerminalAndDie);
-        struct termios quiet = savedTerminal;
-        // The newline still shows, so the next prompt starts on a line of its own.
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        echoIsOff = 1;
-        if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
-            echoIsOff = 0;
-            throw Failure(std::string("не удалось отключить эхо терминала: ") +
-                          std::strerror(errno));
-        }
-    }
-    ~EchoOff() { restoreTerminal(); }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-};
-
 void prompt(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
@@ -174,7 +126,7 @@ using Secrets = std::vector<std::unique_ptr<SecretLine>>;
 
 Secrets askOnTerminal() {
     Secrets secrets;
-    const EchoOff echoOff;
+    const settingsconsole::EchoOff echoOff;
     for (const SecretKind& kind : kSecrets) {
         auto secret = std::make_unique<SecretLine>();
         SecretLine repeated;
@@ -250,6 +202,10 @@ int run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("kervistest-settings %s\n", kProgramVersion);
+        return 0;
+    }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);
@@ -260,7 +216,8 @@ int run(int argc, char** argv) {
 
     std::vector<std::string> hashes;
     {
-        const Secrets secrets = ::isatty(STDIN_FILENO) ? askOnTerminal() : readFromInput();
+        const Secrets secrets =
+            settingsconsole::inputIsTerminal() ? askOnTerminal() : readFromInput();
         // All three are checked before anything is hashed or written.
         for (std::size_t i = 0; i < secrets.size(); ++i)
             checkShape(kSecrets[i], *secrets[i]);
@@ -271,6 +228,19 @@ int run(int argc, char** argv) {
     }
 
     const std::unique_ptr<QSettings> settings = openSettings(*options);
+    // The system's file holds only hashes, which every user's program must
+    // read: its folder and the file are readable by all, whatever the umask.
+    // A file of the user's own is for that user alone from its first byte.
+    const bool shared = options->system;
+    settingsconsole::createFilesFor(shared ? settingsconsole::Readers::Everyone
+                                           : settingsconsole::Readers::OwnerOnly);
+    const QFile::Permissions mode =
+        shared ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
+               : QFile::ReadOwner | QFile::WriteOwner;
+    // A file that is there already keeps its mode through the write, so a
+    // private one is made private before the new hashes go into it.
+    if (!shared && QFile::exists(settings->fileName()))
+        QFile::setPermissions(settings->fileName(), mode);
     for (std::size_t i = 0; i < hashes.size(); ++i)
         settings->setValue(QString::fromLatin1(kSecrets[i].name),
                            QString::fromLatin1(hashes[i].c_str()));
@@ -279,10 +249,7 @@ int run(int argc, char** argv) {
     if (settings->status() != QSettings::NoError)
         throw Failure("не удалось записать файл " + settings->fileName().toStdString() +
                       (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
-    // Only the user reads a file of their own; the system's file must stay
-    // readable by everyone who runs the program.
-    if (!options->system)
-        QFile::setPermissions(settings->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(settings->fileName(), mode);
     std::printf("Записан файл настроек: %s\n", settings->fileName().toLocal8Bit().constData());
     return 0;
 }
@@ -293,7 +260,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        restoreTerminal();
+        settingsconsole::restoreTerminal();
         std::fprintf(stderr, "kervistest-settings: %s\n", error.what());
         return kExitFailure;
     }

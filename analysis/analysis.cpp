@@ -70,11 +70,43 @@ int answerDigit(char c) {
     return c - '0';
 }
 
+// Chats and mail put a space before a pasted code or break a long one over
+// lines, and the code field turns the breaks into spaces; a result code never
+// holds white space, so all of it is dropped. That includes the no-break space
+// (0xA0 in Windows-1251), which a mail written as HTML puts in place of a
+// space and which looks like one on screen.
+bool isWhiteSpace(char c) {
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '\xA0':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string withoutWhiteSpace(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text) {
+        if (!isWhiteSpace(c))
+            kept += c;
+    }
+    return kept;
+}
+
 } // namespace
 
-void analyseResultCode(std::string_view codeText, const QuestionBank& bank, ReportPage& page,
+void analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
                        const std::function<void(int correct)>& showCount) {
     const PageTexts& text = texts();
+    const std::string unspaced = withoutWhiteSpace(pastedText);
+    const std::string_view codeText = unspaced;
 
     page.clearPage();
     page.addPageLine(text.allCorrect);

@@ -6,7 +6,9 @@
 class QuestionBank;
 class ReportPage;
 
-// Reads a result code back: every group whose digit is "1" raises the count
+// Reads a result code back, white space dropped first (space, tab, line
+// breaks, form feed, vertical tab and the no-break space 0xA0, as a chat or a
+// mail adds them): every group whose digit is "1" raises the count
 // (shown through `showCount` as it grows), every other group puts its question,
 // the chosen answer and the right answer on the page, which is written and shown
 // after each wrong group. Starts with the all-correct line on the page. The
@@ -17,5 +19,5 @@ class ReportPage;
 // A wrong group whose code names no question gets a line naming that code
 // (HTML-escaped) instead of any question's texts. A text of fewer than 75 whole
 // groups ends the page with a line saying how many answers it held.
-void analyseResultCode(std::string_view codeText, const QuestionBank& bank, ReportPage& page,
+void analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
                        const std::function<void(int correct)>& showCount);

@@ -4,7 +4,9 @@
 
 // What a deployment sets in its settings file, read once at start-up.
 struct DeploymentSettings {
-    // Offers the curator side through keyboard shortcuts.
+    // Offers the curator side through keyboard shortcuts. On only for "true",
+    // "1", "yes" or "on" in any case; any other value is named on standard
+    // error and turns it off.
     bool CuratorTools = false;
     // Argon2id hash strings of the curator check's secrets; empty when unset.
     std::string AccessPrefixA;

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/deploymentsettings.h"
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
@@ -6,6 +7,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = handleCommandLine(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     // The title "Kervistest" names the error box and, through the desktop entry
     // and the window class, the task-bar button; the window captions stay as
@@ -13,7 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kervistest"));
     QApplication::setOrganizationName(QStringLiteral("Kervistest"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("kervistest"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kervistest.Kervistest"));
     // Every window uses the one font: no other font is loaded at start-up.
     QApplication::setFont(designlayout::windowFont());
 

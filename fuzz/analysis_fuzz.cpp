@@ -63,7 +63,13 @@ struct Expectation {
     std::optional<char> failingCharacter;
 };
 
-Expectation expectationOf(std::string_view code) {
+Expectation expectationOf(std::string_view text) {
+    // A result code holds no white space; the analysis drops it first.
+    std::string code;
+    for (const char c : text) {
+        if (std::string_view(" \t\n\v\f\r\xA0").find(c) == std::string_view::npos)
+            code += c;
+    }
     Expectation expected;
     const std::size_t groups = std::min<std::size_t>(code.size() / 3, 75);
     for (std::size_t g = 0; g < groups; ++g) {

@@ -1,9 +1,9 @@
 #include "pageview.h"
 
+#include "page/pagefile.h"
+#include "ui/errorreporter.h"
 #include "ui/textconv.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
@@ -26,7 +26,10 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     if (loadPending_)
         return;
     loadPending_ = true;
-    QMetaObject::invokeMethod(this, &PageView::loadRequestedFile, Qt::QueuedConnection);
+    // The load runs after the event, outside every handler: an error it meets
+    // goes to the error box like a handler's, never into the event loop.
+    QMetaObject::invokeMethod(this, dispatched(this, &PageView::loadRequestedFile),
+                              Qt::QueuedConnection);
 }
 
 void PageView::nameNextPage(const QString& name) {
@@ -38,16 +41,10 @@ void PageView::loadRequestedFile() {
     ++loadCount_;
     shownFile_ = requestedFile_;
     // The file declares no character set: it is Windows-1251 text. A file that
-    // cannot be read shows as a blank page.
-    QFile file(QString::fromStdU16String(shownFile_.u16string()));
-    QByteArray bytes;
-    // Only a regular file is read: a name that leads to a device such as
-    // /dev/zero would otherwise be read without end.
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    // cannot be read, or is no regular file, shows as a blank page.
+    const std::optional<std::string> bytes = readPageFile(shownFile_);
     // The name first, so that a screen reader told of the new text finds the
     // view already named for it; setHtml tells it of the text.
     setAccessibleName(requestedName_);
-    setHtml(
-        fromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    setHtml(fromCp1251(bytes ? *bytes : std::string()));
 }

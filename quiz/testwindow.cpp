@@ -12,7 +12,9 @@
 #include "ui/textconv.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -73,7 +75,7 @@ TestWindow::TestWindow(const QuestionBank& bank, TestWindowSetup setup)
     createControls();
     accessibility::pressButtonsOnEnter(this);
     page_.setDisplay(pageView_);
-    // A failing page write ends the creation there: the order stays undrawn.
+    // A failing page write is shown at start-up; the program goes on.
     ErrorReporter::guard([this] { runCreationSequence(); });
 }
 
@@ -216,12 +218,22 @@ void TestWindow::revealCuratorCheck() {
 
 void TestWindow::runCreationSequence() {
     run_.CurrentQuestion = -100;
-    page_.addPageLine(introductionLine());
-    page_.writePage();
-    pageView_->nameNextPage(introductionPageName());
-    page_.showPage();
+    // The order and the step need no page: a page that cannot be written at
+    // start-up is reported, but must not leave the test without its order,
+    // which would record questions never shown and fail every press after.
+    std::exception_ptr pageFailure;
+    try {
+        page_.addPageLine(introductionLine());
+        page_.writePage();
+        pageView_->nameNextPage(introductionPageName());
+        page_.showPage();
+    } catch (const KervisError&) {
+        pageFailure = std::current_exception();
+    }
     drawQuestionSchedule(run_.QuestionSchedule, random_, setup_.clock);
     run_.StepNo = -1;
+    if (pageFailure)
+        std::rethrow_exception(pageFailure);
 }
 
 void TestWindow::runClosingSequence() {
@@ -351,6 +363,8 @@ void TestWindow::nextClicked() {
 void TestWindow::endTest() {
     scoreLabel_->hide();
     codeEdit_->setText(fromCp1251(run_.ResultCode));
+    // The code is longer than the field: it shows where the code begins.
+    codeEdit_->setCursorPosition(0);
     codeEdit_->show();
     analyseButton_->setText(QStringLiteral("Скопировать"));
     analyseButton_->show();
@@ -381,6 +395,15 @@ void TestWindow::showCorrectCount(const QString& count) {
 }
 
 void TestWindow::analyseClicked() {
+    // The testee's caption promises a copy: the code goes to the clipboard, to
+    // be sent to the curator, before the analysis runs. The curator's
+    // "Проверить" leaves the clipboard alone.
+    if (analyseButton_->text() == QStringLiteral("Скопировать"))
+        QGuiApplication::clipboard()->setText(codeEdit_->text());
+    runAnalysis();
+}
+
+void TestWindow::runAnalysis() {
     scoreLabel_->show();
     showCorrectCount(QStringLiteral("0"));
     pageView_->nameNextPage(resultPageName());
@@ -396,5 +419,5 @@ void TestWindow::curatorCheckClicked() {
     // A typed character without a Windows-1251 code can be part of no secret; it
     // must not turn into a "?" that could be one.
     if (setup_.curatorSecrets.accepts(toCp1251(curatorPasswordEdit_->text(), '\0'), numberText))
-        analyseClicked();
+        runAnalysis();
 }

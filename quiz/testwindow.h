@@ -75,6 +75,9 @@ private:
 
     void nextClicked();
     void analyseClicked();
+    // The analysis of the code field, as a press of the analysis button runs it
+    // and as the curator check runs it on a match.
+    void runAnalysis();
     void loginClicked();
     void passwordsClicked();
     void curatorCheckClicked();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 // a Python emulation with exact rationals (fractions.Fraction): every step
 // rounded to a 64-bit significand, ties to even, and the text formed from the
 // exact decimal value (decimal module, 18 digits half-even, then the cut to 15).
+// tests/accessnumber_vectors.py is that emulation; it derives the edge cases of
+// the cut below.
 
 namespace {
 
@@ -24,6 +28,13 @@ std::string repeat(const std::string& piece, int times) {
 const std::string kYoUpper = "\xA8";           // Ё, 168
 const std::string kYoLower = "\xB8";           // ё, 184
 const std::string kYolka = "\xA8\xEB\xEA\xE0"; // Ёлка: 168 235 234 224
+// Nicks whose access numbers sit on the edge of the cut to 15 digits.
+const std::string kSnezhok = "\xD1\xED\xE5\xE6\xEE\xEA";           // Снежок
+const std::string kVedma = "\xC2\xE5\xE4\xFC\xEC\xE0";             // Ведьма
+const std::string kSnaiper = "\xD1\xED\xE0\xE9\xEF\xE5\xF0";       // Снайпер
+const std::string kSolnyshko = "\xD1\xEE\xEB\xED\xFB\xF8\xEA\xEE"; // Солнышко
+const std::string kBarsik = "\xC1\xE0\xF0\xF1\xE8\xEA";            // Барсик
+const std::string kFyodor = "\xD4\xB8\xE4\xEE\xF0";                // Фёдор
 
 // 1644 times "z" (code 122): a code text of exactly 4932 digits, the longest the
 // extended format holds; its value is about 1.22E4931.
@@ -71,6 +82,43 @@ TEST(AccessNumberTest, NumberTextForms) {
         EXPECT_EQ(NumberText(c.value, c.separator), c.text) << "value " << c.value;
 }
 
+// significand x 2^exponent, exact: the significand fits the 64 bits of the format.
+long double exactValue(std::uint64_t significand, int exponent) {
+    return std::ldexp(static_cast<long double>(significand), exponent);
+}
+
+// The 18 formed digits straddle the cut. Digits 16 to 18 of 495 to 499 keep the
+// 15th digit, where 17 formed digits would round to ...50 and raise it; 4995 and up
+// round to 500 and raise it, where 19 formed digits would keep it. The comments
+// give the exact value's digits from the 16th on.
+TEST(AccessNumberTest, NumberTextOnTheEdgeOfTheCut) {
+    struct EdgeCase {
+        long double value;
+        const char* text;
+    };
+    const std::vector<EdgeCase> cases = {
+        {exactValue(123456789012345497ULL, 0), "1,23456789012345E17"},   // 497: kept
+        {exactValue(1234567890123454996ULL, 0), "1,23456789012346E18"},  // 4996: raised
+        {-exactValue(123456789012345497ULL, 0), "-1,23456789012345E17"}, // 497: kept
+        // A raise carries through all fifteen nines.
+        {exactValue(999999999999999496ULL, 0), "9,99999999999999E17"}, // 496: kept
+        {exactValue(9999999999999994996ULL, 0), "1E19"},               // 4996: raised
+        {exactValue(79012344967901117ULL, -6), "1,23456789012345E15"}, // 4953125: kept
+        // Plain form with decimals, and below 1.
+        {exactValue(13899998724808928129ULL, -50), "12345,6789012345"},   // 496994...: kept
+        {exactValue(13899998724808928412ULL, -50), "12345,6789012346"},   // 499507...: raised
+        {-exactValue(13899998724808928129ULL, -50), "-12345,6789012345"}, // 496994...: kept
+        {exactValue(5830082025146098648ULL, -72), "0,00123456789012345"}, // 496978...: kept
+        // Exponent form below 1, and a value beyond 64 bits.
+        {exactValue(9781254543359352859ULL, -96), "1,23456789012345E-10"}, // 496998...: kept
+        {exactValue(9781254543359353058ULL, -96), "1,23456789012346E-10"}, // 499509...: raised
+        {exactValue(898266372222271ULL, 40), "9,87654321098551E26"},       // 497689...: kept
+        {exactValue(898266372222472ULL, 40), "9,87654321098773E26"},       // 499526...: raised
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.value, ','), c.text) << "value " << c.value;
+}
+
 TEST(AccessNumberTest, TimeSumRange) {
     EXPECT_EQ(TimeSum(1, 1, 0, 0), 1);
     EXPECT_EQ(TimeSum(31, 12, 23, 5), 70);
@@ -111,6 +159,28 @@ TEST(AccessNumberTest, AccessNumbers) {
     for (const auto& c : cases) {
         EXPECT_EQ(AccessNumber(c.nick, c.timeSum, ','), c.text)
             << "nick code " << nickCodeText(c.nick).substr(0, 40) << ", TimeSum " << c.timeSum;
+    }
+}
+
+// Nicks whose access number sits on the same edge of the cut; the comments give
+// the product's digits from the 16th on. Code texts of more than 19 digits are
+// rounded while they are read, products beyond 64 bits when they are formed.
+TEST(AccessNumberTest, AccessNumbersOnTheEdgeOfTheCut) {
+    const std::vector<AccessCase> cases = {
+        {"Kervis", 13, "9,76314483535366E17"},       // 495: kept
+        {"Shadow", 63, "5,23561317307E17"},          // 497: kept
+        {kSnezhok, 51, "1,06710986907421E19"},       // 49934: kept
+        {kVedma, 49, "9,51723218435957E18"},         // 4976: kept
+        {"Romashka", 24, "1,97066663930762E22"},     // 49860...: kept
+        {kSnaiper, 65, "1,36004195751605E22"},       // 49901...: kept
+        {kSolnyshko, 2, "4,18476470474502E23"},      // 49651...: kept
+        {kBarsik, 47, "9,08153929133792E18"},        // 4998: raised
+        {kFyodor + "77", 27, "5,7289741624325E19"},  // 49984: raised
+        {kSnezhok + "7", 51, "1,06710986907422E21"}, // 49962...: raised
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AccessNumber(c.nick, c.timeSum, ','), c.text)
+            << "nick code " << nickCodeText(c.nick) << ", TimeSum " << c.timeSum;
     }
 }
 

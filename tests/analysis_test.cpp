@@ -199,7 +199,7 @@ std::vector<CodeCase> codeCases() {
         cases.push_back(b.result("DigitsZeroAndFiveToNine"));
     }
     {
-        const std::vector<std::string> badCodes = {"ZZ", "1a", "00", "5B", "<b", "  "};
+        const std::vector<std::string> badCodes = {"ZZ", "1a", "00", "5B", "<b", "--"};
         CodeBuilder b;
         for (int s = 0; s < 75; ++s) {
             if (s % 4 == 0)
@@ -291,7 +291,7 @@ std::vector<ErrorCase> errorCases() {
     {
         CodeBuilder b;
         b.wrong(asked(0), '2');
-        cases.push_back(b.failing("SpaceDigitWithUnknownCode", "5B", ' ', " "));
+        cases.push_back(b.failing("PointDigitWithUnknownCode", "5B", '.', "."));
     }
     {
         CodeBuilder b;
@@ -429,6 +429,84 @@ TEST_F(AnalysisTest, LineLeftByAFailedAnalysisIsGoneFromTheNext) {
     const CodeCase c = named(codeCases(), "AllWrongDigitsTwoToFour");
     analyse(c.code);
     EXPECT_EQ(pageFile(), fileBytes(c.page));
+}
+
+// The ways a chat, a mail or the code field adds white space to a code.
+struct Spacing {
+    const char* name;
+    std::string (*apply)(const std::string& code);
+};
+
+// `separator` after every `width` characters of `code`.
+std::string everyFew(const std::string& code, std::size_t width, const std::string& separator) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); i += width)
+        out += code.substr(i, width) + separator;
+    return out;
+}
+
+const Spacing kSpacings[] = {
+    {"SpaceBefore", [](const std::string& code) { return " " + code; }},
+    {"LineBreakAfter", [](const std::string& code) { return code + "\r\n"; }},
+    // Mail wraps a long line; the field turns the breaks into spaces.
+    {"WrappedWithCrLf", [](const std::string& code) { return everyFew(code, 76, "\r\n"); }},
+    {"WrappedWithLf", [](const std::string& code) { return everyFew(code, 64, "\n"); }},
+    {"BreaksTurnedIntoSpaces", [](const std::string& code) { return everyFew(code, 70, " "); }},
+    {"TabsFormFeedsVerticalTabs",
+     [](const std::string& code) { return "\t" + everyFew(code, 5, "\f") + "\v\t"; }},
+    {"NoBreakSpaces", [](const std::string& code) { return "\xA0" + everyFew(code, 50, "\xA0"); }},
+    // Inside a group too, in the digit's place.
+    {"BetweenEveryCharacter", [](const std::string& code) { return " " + everyFew(code, 1, " "); }},
+};
+
+bool holdsWhiteSpace(const std::string& code) {
+    return code.find_first_of(" \t\n\v\f\r\xA0") != std::string::npos;
+}
+
+// Every code of the tables, spaced in every way, reads as the code alone.
+TEST_F(AnalysisTest, WhiteSpaceIsDroppedBeforeTheGroupsAreRead) {
+    for (const Spacing& spacing : kSpacings) {
+        SCOPED_TRACE(spacing.name);
+        for (const CodeCase& c : codeCases()) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(holdsWhiteSpace(c.code));
+            counts_.clear();
+            display_.navigations.clear();
+            analyse(spacing.apply(c.code));
+            EXPECT_EQ(pageFile(), fileBytes(c.page));
+            EXPECT_EQ(page_.lines(), c.page);
+            EXPECT_EQ(counts_, countsUpTo(c.correct));
+            EXPECT_EQ(display_.navigations.size(), static_cast<std::size_t>(c.navigations));
+        }
+        for (const ErrorCase& c : errorCases()) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(holdsWhiteSpace(c.code));
+            counts_.clear();
+            try {
+                analyse(spacing.apply(c.code));
+                ADD_FAILURE() << "no error";
+            } catch (const KervisError& error) {
+                EXPECT_EQ(error.what(), c.message);
+            }
+            EXPECT_EQ(counts_, countsUpTo(c.correct));
+            EXPECT_EQ(pageFile(), fileBytes(c.file));
+            EXPECT_EQ(page_.lines(), c.buffer);
+        }
+    }
+}
+
+// White space alone is an empty code, and a code with white space inside a
+// group reads the characters around it as one group.
+TEST_F(AnalysisTest, WhiteSpaceAloneOrInsideAGroup) {
+    const CodeCase empty = named(codeCases(), "Empty");
+    analyse(" \t\r\n\xA0\f\v ");
+    EXPECT_EQ(pageFile(), fileBytes(empty.page));
+    EXPECT_EQ(counts_, std::vector<int>{});
+
+    analyse(questionCode(4) + " \r\n1" + questionCode(7).substr(0, 1) + "\n" +
+            questionCode(7).substr(1) + "\t3");
+    EXPECT_EQ(counts_, std::vector<int>{1});
+    EXPECT_EQ(page_.lines(), (CodeBuilder().right(4).wrong(7, '3').result("").page));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "quiz/testwindow.h"
 #include "uifixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,4 +117,25 @@ TEST_F(AnalysisWindowFixture, TheCodeFieldTakesATestersCodeAfterAFinishedTest) {
               QStringLiteral("Проверить"));
     click(app().testWindow(), "next");
     EXPECT_EQ(terminateCalls, 1);
+}
+
+TEST_F(AnalysisWindowFixture, TheTesteesCopyButtonPutsTheCodeOnTheClipboard) {
+    startApp();
+    click(app().entryWindow(), "Button1");
+    for (int press = 0; press < 76; ++press)
+        click(app().testWindow(), "next");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    click(app().testWindow(), "copy");
+    EXPECT_EQ(clipboard->text().toStdString(), app().testWindow().runState().ResultCode);
+    EXPECT_TRUE(control(app().testWindow(), "time")->isVisible()) << "the analysis runs too";
+
+    // The curator's "Проверить" only analyses.
+    app().testWindow().hide();
+    app().generatorWindow().show();
+    click(app().generatorWindow(), "Button3");
+    clipboard->setText(QStringLiteral("the curator's own"));
+    analyse(questionCode(0) + "1");
+    EXPECT_EQ(timeText(), QStringLiteral("1"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("the curator's own"));
 }

@@ -160,6 +160,12 @@ TEST(CuratorCheckTest, PrintableAsciiRunsFromSpaceToTilde) {
     EXPECT_FALSE(isPrintableAscii("a\x7F"));
     EXPECT_FALSE(isPrintableAscii("\xC0\xE1")); // Windows-1251 letters
     EXPECT_FALSE(isPrintableAscii(std::string("a\0b", 3)));
+    // Every single byte, so neither end of the range can move by one unseen.
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(isPrintableAscii(std::string(1, static_cast<char>(byte))),
+                  byte >= 0x20 && byte <= 0x7E)
+            << "byte " << byte;
+    }
 }
 
 TEST(CuratorCheckTest, HashesAreArgon2idAndVerify) {

@@ -3,6 +3,8 @@
 #include "quiz/questionbank.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -87,6 +89,11 @@ TEST(QuestionCode, IsKPlus16InTwoUpperCaseHexDigits) {
     for (int k = 0; k < 75; ++k) {
         ASSERT_EQ(questionOfCode(questionCode(k)), k);
         codes.insert(questionCode(k));
+        // Every code against the C library's own hexadecimal, so no digit of the
+        // code's table can be wrong or swapped with the round trip still whole.
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", k + 16);
+        EXPECT_EQ(questionCode(k), hex) << "question " << k;
     }
     EXPECT_EQ(codes.size(), 75u);
 }

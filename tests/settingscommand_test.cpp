@@ -3,6 +3,7 @@
 
 #include "access/curatorcheck.h"
 #include "app/deploymentsettings.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +16,16 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,17 +34,175 @@ extern char** environ;
 namespace {
 
 const char* const kCommand = KERVISTEST_SETTINGS_COMMAND;
+const char* const kChmodProbe = KERVISTEST_CHMOD_PROBE;
 
 // Secrets of these tests only.
 const std::string kPrefixA = "Tst-A7x";
 const std::string kPrefixB = "tst B#9";
 const std::string kMaster = "M@st3r";
 const std::string kNumber = "15678384";
+// The three secrets as a script hands them over.
+const std::string kScripted = kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n";
 
 struct CommandRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+};
+
+// How the command is started beyond its arguments and input.
+struct Launch {
+    std::optional<mode_t> umask;
+    // "NAME=value" entries added to the environment.
+    QStringList environment;
+};
+
+// The mode bits of a file or folder in octal, as ls -l's numbers go; "none"
+// when it is not there.
+std::string modeOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return "none";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return text;
+}
+
+// The environment of this process, XDG_CONFIG_HOME set to `home`.
+std::vector<std::string> environmentWithHome(const std::string& home) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+            environment.emplace_back(*entry);
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + home);
+    return environment;
+}
+
+// The command on a pseudo-terminal of its own, either as the session's only
+// process or as a job of a small shell. The shell stands in for bash: when the
+// job stops it reports whether the terminal still had echo off, puts the
+// terminal back as a shell keeps it (echo on), and continues the job in the
+// foreground, as `fg` does.
+class TerminalSession {
+public:
+    TerminalSession(const std::string& home, bool underShell) {
+        std::vector<std::string> environment = environmentWithHome(home);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(kCommand), nullptr};
+
+        child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            if (!underShell) {
+                execve(kCommand, argv, envp.data());
+                _exit(127);
+            }
+            runShell(argv, envp.data());
+        }
+        if (child_ < 0)
+            ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    }
+
+    ~TerminalSession() {
+        if (child_ > 0)
+            finish();
+    }
+
+    // Reads what the terminal shows until `text` appears after what was
+    // already waited for; false when it does not within the time left.
+    bool waitFor(const std::string& text) {
+        std::size_t at;
+        while ((at = shown_.find(text, seen_)) == std::string::npos) {
+            if (!readSome())
+                return false;
+        }
+        seen_ = at + text.size();
+        return true;
+    }
+
+    void type(const std::string& text) {
+        EXPECT_EQ(write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // Waits until the terminal's echo is off, as the command sets it.
+    bool waitForEchoOff() {
+        while (std::chrono::steady_clock::now() < deadline_) {
+            struct termios modes {};
+            if (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) == 0)
+                return true;
+            readSome();
+        }
+        return false;
+    }
+
+    // Reads the rest, then waits for the command's end; its exit code.
+    int finish() {
+        while (readSome()) {
+        }
+        close(terminal_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& shown() const { return shown_; }
+
+private:
+    // Runs in the forked child: only calls that are safe after fork.
+    [[noreturn]] static void runShell(char** argv, char** envp) {
+        struct termios shellModes {};
+        tcgetattr(STDIN_FILENO, &shellModes);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            execve(kCommand, argv, envp);
+            _exit(127);
+        }
+        setpgid(job, job);
+        // The shell sets the terminal while the job is its foreground.
+        signal(SIGTTOU, SIG_IGN);
+        for (;;) {
+            int status = 0;
+            if (waitpid(job, &status, WUNTRACED) < 0)
+                _exit(126);
+            if (!WIFSTOPPED(status))
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+            struct termios modes {};
+            tcgetattr(STDIN_FILENO, &modes);
+            const char* note =
+                (modes.c_lflag & ECHO) ? "\n[stopped, echo on]\n" : "\n[stopped, echo off]\n";
+            write(STDOUT_FILENO, note, std::strlen(note));
+            tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+            kill(-job, SIGCONT);
+        }
+    }
+
+    // False once the command has closed the terminal or the time is up.
+    bool readSome() {
+        pollfd ready{terminal_, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            return std::chrono::steady_clock::now() < deadline_;
+        char buffer[512];
+        const ssize_t got = read(terminal_, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        shown_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int terminal_ = -1;
+    pid_t child_ = -1;
+    std::string shown_;
+    std::size_t seen_ = 0;
+    const std::chrono::steady_clock::time_point deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);
 };
 
 class SettingsCommandTest : public ::testing::Test {
@@ -56,11 +220,16 @@ protected:
     QString userFile() const { return home_.filePath(QStringLiteral("Kervistest/kervistest.ini")); }
     QString otherFile() const { return home_.filePath(QStringLiteral("elsewhere/deploy.ini")); }
 
-    CommandRun run(const QStringList& arguments, const std::string& input) {
+    CommandRun run(const QStringList& arguments, const std::string& input,
+                   const Launch& launch = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path());
+        for (const QString& entry : launch.environment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
         process.setProcessEnvironment(environment);
+        if (launch.umask)
+            process.setChildProcessModifier([mask = *launch.umask] { ::umask(mask); });
         process.start(QString::fromLocal8Bit(kCommand), arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input.data(), static_cast<qint64>(input.size()));
@@ -76,64 +245,23 @@ protected:
     // The command on a terminal of its own: waits for each prompt, then types
     // the reply and Enter. Returns all the terminal showed.
     CommandRun runOnTerminal(const std::vector<std::pair<std::string, std::string>>& dialogue) {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
-                environment.emplace_back(*entry);
-        }
-        environment.push_back("XDG_CONFIG_HOME=" + home_.path().toStdString());
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(kCommand), nullptr};
-
-        int terminal = -1;
-        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            execve(kCommand, argv, envp.data());
-            _exit(127);
-        }
+        TerminalSession session(home_.path().toStdString(), false);
+        answer(session, dialogue);
         CommandRun result;
-        if (child < 0) {
-            ADD_FAILURE() << "forkpty: " << std::strerror(errno);
-            return result;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        // Reads what the terminal shows; false once the command has closed it.
-        const auto readSome = [&] {
-            pollfd ready{terminal, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                return std::chrono::steady_clock::now() < deadline;
-            char buffer[512];
-            const ssize_t got = read(terminal, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            result.out.append(buffer, static_cast<std::size_t>(got));
-            return true;
-        };
-        std::size_t seen = 0;
-        for (const auto& [prompt, reply] : dialogue) {
-            std::size_t at;
-            while ((at = result.out.find(prompt, seen)) == std::string::npos) {
-                if (!readSome()) {
-                    ADD_FAILURE() << "no prompt \"" << prompt << "\" in: " << result.out;
-                    break;
-                }
-            }
-            if (at == std::string::npos)
-                break;
-            seen = at + prompt.size();
-            const std::string line = reply + "\n";
-            EXPECT_EQ(write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        }
-        while (readSome()) {
-        }
-        close(terminal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.exitCode = session.finish();
+        result.out = session.shown();
         return result;
+    }
+
+    static void answer(TerminalSession& session,
+                       const std::vector<std::pair<std::string, std::string>>& dialogue) {
+        for (const auto& [prompt, reply] : dialogue) {
+            if (!session.waitFor(prompt)) {
+                ADD_FAILURE() << "no prompt \"" << prompt << "\" in: " << session.shown();
+                return;
+            }
+            session.type(reply + "\n");
+        }
     }
 
     static QByteArray contents(const QString& path) {
@@ -261,6 +389,26 @@ TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
     }
 }
 
+TEST_F(SettingsCommandTest, VersionAndHelpWriteNothing) {
+    for (const char* version : {"--version", "-v"}) {
+        const CommandRun result = run({QString::fromLatin1(version)}, "");
+        EXPECT_EQ(result.exitCode, 0) << version << ": " << result.err;
+        EXPECT_EQ(result.out, std::string("kervistest-settings ") + kProgramVersion + "\n");
+        EXPECT_EQ(result.err, "");
+    }
+    for (const char* help : {"--help", "-h"}) {
+        const CommandRun result = run({QString::fromLatin1(help)}, "");
+        EXPECT_EQ(result.exitCode, 0) << help << ": " << result.err;
+        EXPECT_NE(result.out.find("kervistest-settings [--system | --file"), std::string::npos);
+        EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+    }
+    // Beside other arguments it is as wrong as any other.
+    const CommandRun mixed = run({QStringLiteral("--version"), QStringLiteral("--system")}, "");
+    EXPECT_EQ(mixed.exitCode, 2);
+    EXPECT_EQ(mixed.out, "");
+    EXPECT_FALSE(QFile::exists(userFile()));
+}
+
 TEST_F(SettingsCommandTest, OnATerminalTheSecretsAreAskedTwiceWithoutEcho) {
     const CommandRun result = runOnTerminal({{"AccessPrefixA (7", kPrefixA},
                                              {"Повторите AccessPrefixA: ", kPrefixA},
@@ -283,6 +431,94 @@ TEST_F(SettingsCommandTest, OnATerminalADifferentRepeatWritesNothing) {
     EXPECT_NE(result.out.find("AccessPrefixA: введённые значения не совпадают"), std::string::npos)
         << result.out;
     EXPECT_FALSE(QFile::exists(userFile()));
+}
+
+// Hardened systems give root umask 077, under which the system's folder and
+// file would lock every other user out.
+TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) {
+    // Qt's system scope is the first folder of XDG_CONFIG_DIRS, so nothing
+    // here touches /etc.
+    const QString configDirs = system_.filePath(QStringLiteral("xdg"));
+    const QString folder = configDirs + QStringLiteral("/Kervistest");
+    const QString file = folder + QStringLiteral("/kervistest.ini");
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
+    for (const mode_t umask : {0077, 0027, 0}) {
+        SCOPED_TRACE("umask " + std::to_string(umask));
+        ASSERT_TRUE(QDir(configDirs).removeRecursively());
+        const CommandRun result = run({QStringLiteral("--system")}, kScripted,
+                                      {umask, {QStringLiteral("XDG_CONFIG_DIRS=") + configDirs}});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find(file.toStdString()), std::string::npos) << result.out;
+        EXPECT_EQ(modeOf(configDirs), "0755");
+        EXPECT_EQ(modeOf(folder), "0755");
+        EXPECT_EQ(modeOf(file), "0644");
+        expectHashesOnly(file);
+        expectProgramAcceptsTheSecrets();
+    }
+    // A file that an earlier run left to its owner alone is opened to every
+    // user again.
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const CommandRun again = run({QStringLiteral("--system")}, kScripted,
+                                 {0077, {QStringLiteral("XDG_CONFIG_DIRS=") + configDirs}});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(modeOf(file), "0644");
+}
+
+// The probe notes the file's mode at every chmod, Qt's own included: at none
+// of them may others have been able to read it.
+TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
+    const QString log = home_.filePath(QStringLiteral("chmod.log"));
+    for (const bool ownFile : {false, true}) {
+        const QString file = ownFile ? otherFile() : userFile();
+        for (const mode_t umask : {0022, 0}) {
+            SCOPED_TRACE(file.toStdString() + ", umask " + std::to_string(umask));
+            QFile::remove(file);
+            QFile::remove(log);
+            const CommandRun result = run(
+                ownFile ? QStringList{QStringLiteral("--file"), file} : QStringList{}, kScripted,
+                {umask,
+                 {QStringLiteral("LD_PRELOAD=") + QString::fromLocal8Bit(kChmodProbe),
+                  QStringLiteral("KERVISTEST_CHMOD_LOG=") + log,
+                  // The probe comes before the sanitizers' run-time in a
+                  // sanitized build.
+                  QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")}});
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            expectHashesOnly(file);
+            EXPECT_EQ(modeOf(file), "0600");
+            const QList<QByteArray> changes = contents(log).split('\n');
+            int seen = 0;
+            for (const QByteArray& change : changes) {
+                if (!change.endsWith(QFile::encodeName(file)))
+                    continue;
+                ++seen;
+                EXPECT_TRUE(change.startsWith("600 ")) << change.toStdString();
+            }
+            EXPECT_GT(seen, 0) << "the probe saw no chmod of the file: "
+                               << contents(log).toStdString();
+        }
+    }
+}
+
+// Ctrl+Z, then fg: the secrets typed after it must not show.
+TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAgain) {
+    TerminalSession session(home_.path().toStdString(), true);
+    ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
+    ASSERT_TRUE(session.waitForEchoOff());
+    session.type("\x1A"); // the terminal's suspend character
+    ASSERT_TRUE(session.waitFor("[stopped, echo ")) << session.shown();
+    EXPECT_TRUE(session.waitFor("on]")) << "the stop left echo off: " << session.shown();
+    EXPECT_TRUE(session.waitForEchoOff()) << "echo stayed on after the continue";
+    answer(session, {{"", kPrefixA},
+                     {"Повторите AccessPrefixA: ", kPrefixA},
+                     {"AccessPrefixB (7", kPrefixB},
+                     {"Повторите AccessPrefixB: ", kPrefixB},
+                     {"MasterCode (6", kMaster},
+                     {"Повторите MasterCode: ", kMaster}});
+    EXPECT_EQ(session.finish(), 0) << session.shown();
+    for (const std::string& secret : {kPrefixA, kPrefixB, kMaster})
+        EXPECT_EQ(session.shown().find(secret), std::string::npos) << "echoed: " << session.shown();
+    expectHashesOnly(userFile());
+    expectProgramAcceptsTheSecrets();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "access/generatorwindow.h"
 #include "page/pageview.h"
 #include "quiz/entrywindow.h"
+#include "quiz/questionbank.h"
 #include "quiz/testwindow.h"
 #include "uifixture.h"
 
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -206,18 +210,35 @@ TEST_F(UiFixture, AFailingCloseLeavesTheWindowsOpenAndTheNextCloseRunsItAgain) {
     EXPECT_EQ(pageFile(), introductionPage());
 }
 
-TEST_F(UiFixture, AFailingCreationSkipsTheDrawAndTheProgramGoesOn) {
+TEST_F(UiFixture, AFailingStartUpWriteStillDrawsTheOrderAndTheTestWorksOnceTheCauseIsGone) {
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
     ErrorRecorder errors;
     startApp();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].startsWith(QStringLiteral("Cannot create file")));
     const RunState& run = app().testWindow().runState();
-    EXPECT_EQ(run.StepNo, 0);
+    EXPECT_EQ(run.StepNo, -1);
     EXPECT_EQ(run.CurrentQuestion, -100);
-    for (const int slot : run.QuestionSchedule)
-        EXPECT_EQ(slot, 0);
+    QuestionSlots sorted = run.QuestionSchedule;
+    std::sort(sorted.begin(), sorted.end());
+    for (int k = 0; k < kQuestionCount; ++k)
+        EXPECT_EQ(sorted[k], k) << "the order is drawn although the page could not be written";
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+
+    // The user removes the cause: the whole test then gives a valid code.
+    ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
+    click(app().entryWindow(), "Button1");
+    for (int press = 0; press < kQuestionCount + 1; ++press)
+        click(app().testWindow(), "next");
+    EXPECT_EQ(errors.messages.size(), 1) << "no error once the cause is gone";
+    ASSERT_EQ(run.ResultCode.size(), 3u * kQuestionCount);
+    std::set<std::string> codes;
+    for (std::size_t g = 0; g < run.ResultCode.size(); g += 3)
+        codes.insert(run.ResultCode.substr(g, 2));
+    std::set<std::string> allCodes;
+    for (int k = 0; k < kQuestionCount; ++k)
+        allCodes.insert(questionCode(k));
+    EXPECT_EQ(codes, allCodes) << "every question once";
 }
 
 TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {

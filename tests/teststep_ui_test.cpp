@@ -1,7 +1,9 @@
+#include "access/generatorwindow.h"
 #include "common/cp1251.h"
 #include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
 #include "quiz/testwindow.h"
+#include "testsecrets.h"
 #include "uifixture.h"
 
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <array>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -45,6 +49,48 @@ protected:
 
     std::array<QRadioButton*, 4> options{};
 };
+
+// What one control of a window shows: whether it is on screen, its caption or
+// text, and its place; an empty caption or place is not checked.
+struct ControlState {
+    bool shown;
+    std::optional<QString> caption;
+    std::optional<QPoint> place;
+};
+
+QString captionOf(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+// Every control of the window must be in the table, and stand as it says.
+void expectEveryControl(QWidget& window, const std::map<QString, ControlState>& table) {
+    QStringList seen;
+    for (QWidget* control : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = control->objectName();
+        seen << name;
+        const auto entry = table.find(name);
+        if (entry == table.end()) {
+            ADD_FAILURE() << "control " << name.toStdString() << " is not in the table";
+            continue;
+        }
+        const ControlState& expected = entry->second;
+        EXPECT_EQ(control->isVisible(), expected.shown) << name.toStdString();
+        if (expected.caption) {
+            EXPECT_EQ(captionOf(control), *expected.caption) << name.toStdString();
+        }
+        if (expected.place) {
+            EXPECT_EQ(control->pos(), *expected.place) << name.toStdString();
+        }
+    }
+    for (const auto& [name, state] : table)
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " is missing";
+}
 
 } // namespace
 
@@ -244,3 +290,76 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
     EXPECT_EQ(terminateCalls, 1) << "a later press still ends the program";
     EXPECT_EQ(pageFile(), introductionPage());
 }
+
+// The summary screen, after a plain test and after a test that a curator's
+// analysis in the same window came before: the code field, its button, `next`
+// and the page are shown, everything of the test itself is hidden, and the
+// score label of the earlier analysis is hidden again.
+class SummaryScreenTest : public TestStepFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
+    const bool curatorFirst = GetParam();
+    const std::string earlierCode = questionCode(0) + "1" + questionCode(1) + "1";
+    if (curatorFirst) {
+        TestWindowSetup setup;
+        setup.curatorTools = true;
+        setup.curatorSecrets = CuratorSecrets("", "", argon2id(kMaster));
+        startApp(std::move(setup));
+        // The curator opens the code field from the generator window and runs
+        // the curator check on a code.
+        app().entryWindow().hide();
+        app().generatorWindow().show();
+        click(app().generatorWindow(), "Button3");
+        control<QLineEdit>(testWindow(), "Edit1")->setText(QString::fromStdString(earlierCode));
+        activate(testWindow());
+        QTest::keyClick(&testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        control<QLineEdit>(testWindow(), "Edit2")->setText(QStringLiteral("abc"));
+        control<QLineEdit>(testWindow(), "Edit3")->setText(QString::fromStdString(kMaster));
+        click(testWindow(), "Button3");
+        ASSERT_TRUE(control(testWindow(), "time")->isVisible());
+        ASSERT_EQ(control<QLabel>(testWindow(), "time")->text(), QStringLiteral("2"));
+        for (int j = 0; j < 4; ++j)
+            options[j] = control<QRadioButton>(testWindow(), ("q" + std::to_string(j + 1)).c_str());
+    } else {
+        enterTest();
+    }
+    for (int press = 0; press < 76; ++press)
+        pressNext();
+    ASSERT_EQ(run().StepNo, 75);
+
+    const QuestionBank& bank = QuestionBank::builtIn();
+    const auto answer = [&](int j) {
+        return QString::fromStdString(cp1251::toUtf8(bank.answer(run().CurrentQuestion, j)));
+    };
+    const bool curator = curatorFirst;
+    const std::map<QString, ControlState> table = {
+        {"test", {true, std::nullopt, QPoint(56, -8)}},
+        {"next", {true, QStringLiteral("закрыть"), QPoint(320, 194)}},
+        {"q1", {false, answer(1), std::nullopt}},
+        {"q2", {false, answer(2), std::nullopt}},
+        {"q3", {false, answer(3), std::nullopt}},
+        {"q4", {false, answer(4), std::nullopt}},
+        {"Label3", {false, QStringLiteral("76"), QPoint(0, 8)}},
+        {"Label5", {false, QStringLiteral("Из"), QPoint(0, 40)}},
+        {"Label4", {false, QStringLiteral("75"), QPoint(0, 72)}},
+        {"time", {false, curator ? QStringLiteral("2") : QStringLiteral("30"), QPoint(744, 16)}},
+        {"Edit1", {true, QString::fromStdString(run().ResultCode), QPoint(56, 112)}},
+        {"copy", {true, QStringLiteral("Скопировать"), QPoint(664, 112)}},
+        {"Button1", {curator, QStringLiteral("Логин"), QPoint(688, 224)}},
+        {"Button2", {curator, QStringLiteral("Пароли"), QPoint(688, 248)}},
+        {"Label1", {curator, QStringLiteral("Введите логин:"), QPoint(56, 224)}},
+        {"Edit2", {curator, curator ? QStringLiteral("abc") : QString(), QPoint(144, 224)}},
+        {"Label2", {curator, QStringLiteral("Введите пароль:"), QPoint(56, 248)}},
+        {"Edit3",
+         {curator, curator ? QString::fromStdString(kMaster) : QString(), QPoint(144, 248)}},
+        {"Button3", {curator, QStringLiteral("Проверить"), QPoint(112, 200)}},
+    };
+    expectEveryControl(testWindow(), table);
+    EXPECT_EQ(control<QLineEdit>(testWindow(), "Edit1")->cursorPosition(), 0)
+        << "the field shows where the code begins";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAPlainTestOrACuratorsAnalysis, SummaryScreenTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "AfterACuratorsAnalysis" : "AfterAPlainTest";
+                         });

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the settings command needs of the system's terminal and file calls.
+// The POSIX form lives in settingsconsole_posix.cpp.
+
+namespace settingsconsole {
+
+// Whether standard input is a terminal, where the secrets are asked for
+// without echo.
+bool inputIsTerminal();
+
+// Reads one byte of standard input into `byte`; false at the end of input.
+// Throws std::runtime_error with the system's reason on a read error.
+bool readInputByte(char& byte);
+
+// Echo off on the terminal of standard input while it lives. The terminal is
+// restored on every way out, a signal included; a stop (Ctrl+Z) restores it
+// before the command stops and turns echo off again when it continues.
+// Throws std::runtime_error when the terminal's settings cannot be read or set.
+class EchoOff {
+public:
+    EchoOff();
+    ~EchoOff();
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+};
+
+// Puts the terminal back as it was before echo went off; does nothing when
+// echo is not off.
+void restoreTerminal();
+
+// Who may read the files and folders the command creates from now on.
+enum class Readers {
+    // Folders 0755, files 0644: the system's file, which every user's program reads.
+    Everyone,
+    // Folders 0700, files 0600, from their first byte: a file of the user's own.
+    OwnerOnly,
+};
+void createFilesFor(Readers readers);
+
+} // namespace settingsconsole

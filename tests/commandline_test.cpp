@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// The program's command line, run as a user runs it: with no display at all and
+// with the X11 platform that would need one.
+
+#include "common/version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kProgram = KERVISTEST_PROGRAM;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// The environment of a terminal without any display; `platform` is
+// QT_QPA_PLATFORM, left unset when empty.
+QProcessEnvironment withoutDisplay(const QString& platform) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    return environment;
+}
+
+class CommandLineTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory_.isValid()); }
+
+    ProgramRun run(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
+        process.setWorkingDirectory(directory_.path());
+        process.start(QString::fromLocal8Bit(kProgram), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(process.waitForFinished(30000));
+        ProgramRun result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    // Nothing is written where the program was started.
+    void expectNothingWritten() const {
+        EXPECT_TRUE(QDir(directory_.path()).isEmpty()) << "the program wrote a file";
+    }
+
+    QTemporaryDir directory_;
+};
+
+TEST_P(CommandLineTest, VersionPrintsTheProjectVersion) {
+    const std::string expected = std::string("kervistest ") + kProgramVersion + "\n";
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-v")},
+          // A Qt option with its value is read past, as QApplication reads it.
+          QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                      QStringLiteral("--version")},
+          QStringList{QStringLiteral("-style=fusion"), QStringLiteral("-reverse"),
+                      QStringLiteral("-v")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+    }
+    expectNothingWritten();
+}
+
+TEST_P(CommandLineTest, HelpNamesTheOptions) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const ProgramRun result = run({QString::fromLatin1(help)});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.rfind("Использование: ", 0), 0u) << result.out;
+        EXPECT_NE(result.out.find("kervistest [параметры]"), std::string::npos) << result.out;
+        for (const char* option : {"-h, --help", "--help-all", "-v, --version", "tester.html"})
+            EXPECT_NE(result.out.find(option), std::string::npos) << option << " in " << result.out;
+        // Qt's options are only mentioned here; --help-all lists them.
+        EXPECT_EQ(result.out.find("<имя[:параметры]>"), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    const ProgramRun all = run({QStringLiteral("--help-all")});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    for (const char* option : {"-v, --version", "--platform <имя[:параметры]>", "--session <сеанс>",
+                               "--reverse", "--display <дисплей>"})
+        EXPECT_NE(all.out.find(option), std::string::npos) << option << " in " << all.out;
+    expectNothingWritten();
+}
+
+TEST_P(CommandLineTest, AnUnknownArgumentIsRefused) {
+    struct Case {
+        QStringList arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
+        {{QStringLiteral("-x"), QStringLiteral("--version")}, "Неизвестный параметр «x»."},
+        {{QStringLiteral("--version"), QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
+        {{QStringLiteral("--version=2")}, "Лишнее значение после «--version»."},
+        {{QStringLiteral("tester.html")}, "лишний аргумент «tester.html»"},
+        {{QStringLiteral("--"), QStringLiteral("-v")}, "лишний аргумент «-v»"},
+        {{QStringLiteral("-platform")}, "Нет значения после «-platform»."},
+        // Qt reads the value of -platform only after a space.
+        {{QStringLiteral("-platform=offscreen"), QStringLiteral("-v")}, "не «-platform=offscreen»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.rfind("kervistest: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("kervistest --help"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    expectNothingWritten();
+}
+
+// Without a display the platform is the one named by -platform: had the option
+// not reached Qt, the X11 platform would end the program at once.
+TEST_P(CommandLineTest, QtOptionsReachQt) {
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
+    process.setWorkingDirectory(directory_.path());
+    process.start(QString::fromLocal8Bit(kProgram),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                   QStringLiteral("-qwindowtitle"), QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_FALSE(process.waitForFinished(1500)) << "ended with " << process.exitCode() << ": "
+                                                << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    process.kill();
+    process.waitForFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, CommandLineTest, ::testing::Values("", "xcb"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '\0' ? "NoPlatform" : "Xcb");
+                         });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,106 @@
+// The settings file as the program reads it at start-up.
+#include "app/deploymentsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+namespace {
+
+class DeploymentSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(user_.isValid());
+        ASSERT_TRUE(system_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, user_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, system_.path());
+    }
+
+    QString userFile() const { return user_.filePath(QStringLiteral("Kervistest/kervistest.ini")); }
+    QString systemFile() const {
+        return system_.filePath(QStringLiteral("Kervistest/kervistest.ini"));
+    }
+
+    // Writes the file as an administrator would, byte for byte.
+    static void write(const QString& path, const std::string& text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+    }
+
+    // The switch as the program reads it, and what it said on standard error.
+    static std::pair<bool, std::string> read() {
+        ::testing::internal::CaptureStderr();
+        const bool on = readDeploymentSettings().CuratorTools;
+        return {on, ::testing::internal::GetCapturedStderr()};
+    }
+
+    QTemporaryDir user_;
+    QTemporaryDir system_;
+};
+
+TEST_F(DeploymentSettingsTest, OnlyAWordThatMeansOnTurnsTheCuratorToolsOn) {
+    struct Case {
+        std::string line; // the whole line in the file
+        bool on;
+        std::string named; // the value the warning names; empty when none
+    };
+    const Case cases[] = {
+        {"CuratorTools=true", true, ""},
+        {"CuratorTools=YES", true, ""},
+        {"CuratorTools = On", true, ""},
+        {"CuratorTools=1", true, ""},
+        {"CuratorTools=no", false, ""},
+        {"CuratorTools=off", false, ""},
+        {"CuratorTools=False", false, ""},
+        {"CuratorTools=0", false, ""},
+        {"CuratorTools=", false, ""},
+        {"Other=1", false, ""},
+        {"CuratorTools=disabled", false, "CuratorTools=disabled "},
+        {"CuratorTools=2", false, "CuratorTools=2 "},
+        {"CuratorTools=yes, please", false, "CuratorTools=yes, please "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        write(userFile(), "[General]\n" + c.line + "\n");
+        const auto [on, said] = read();
+        EXPECT_EQ(on, c.on);
+        if (c.named.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(userFile().toStdString() + ": " + c.named), std::string::npos)
+                << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_TRUE(!said.empty() && said.back() == '\n') << "one whole line";
+        }
+    }
+}
+
+TEST_F(DeploymentSettingsTest, TheWarningNamesTheFileTheValueCameFrom) {
+    write(systemFile(), "[General]\nCuratorTools=disabled\n");
+    auto [on, said] = read();
+    EXPECT_FALSE(on);
+    EXPECT_NE(said.find(systemFile().toStdString() + ": CuratorTools=disabled "), std::string::npos)
+        << said;
+
+    // The user's own file comes first, key by key.
+    write(userFile(), "[General]\nCuratorTools=enabled\n");
+    std::tie(on, said) = read();
+    EXPECT_FALSE(on);
+    EXPECT_NE(said.find(userFile().toStdString() + ": CuratorTools=enabled "), std::string::npos)
+        << said;
+    write(userFile(), "[General]\nCuratorTools=no\n");
+    std::tie(on, said) = read();
+    EXPECT_FALSE(on) << "the user's \"no\" stands over the system's value";
+    EXPECT_EQ(said, "");
+}
+
+} // namespace

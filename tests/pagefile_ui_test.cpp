@@ -1,0 +1,137 @@
+// The page file through the real windows in folders that real machines have:
+// a folder name that is no UTF-8 text, a FIFO, and files or links that another
+// user left in a shared folder.
+#include "common/cp1251.h"
+#include "page/pageview.h"
+#include "quiz/entrywindow.h"
+#include "quiz/questionbank.h"
+#include "quiz/testwindow.h"
+#include "uifixture.h"
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class PageFileUiTest : public UiFixture {
+protected:
+    void TearDown() override {
+        UiFixture::TearDown();
+        // The temporary folder's own removal goes through Qt's file names,
+        // which cannot name a folder whose name is no UTF-8 text.
+        std::error_code ignored;
+        fs::remove_all(folder(), ignored);
+    }
+
+    fs::path folder() const { return fs::path(directory().toStdString()); }
+    fs::path pageFilePath() const { return folder() / "tester.html"; }
+    PageView* view() { return control<PageView>(app().testWindow(), "test"); }
+    QString shownText() { return view()->toPlainText().trimmed(); }
+};
+
+#define SKIP_UNLESS_ROOT()                                                                         \
+    if (::geteuid() != 0)                                                                          \
+    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
+
+} // namespace
+
+TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
+    // "Тест" in Windows-1251, as an archive from another system unpacks it.
+    const fs::path foreign = folder() / "\xD2\xE5\xF1\xF2";
+    fs::create_directory(foreign);
+    ASSERT_EQ(::chdir(foreign.c_str()), 0);
+
+    startApp();
+    settle();
+    EXPECT_EQ(bytesOf(foreign / "tester.html"), introductionPage().toStdString());
+    EXPECT_EQ(view()->shownFile().native(), (foreign / "tester.html").native());
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")))
+        << shownText().toStdString();
+
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
+    settle();
+    const std::string question =
+        QuestionBank::builtIn().questionText(app().testWindow().runState().CurrentQuestion);
+    EXPECT_EQ(bytesOf(foreign / "tester.html"), question + "\r\n");
+    EXPECT_EQ(shownText().toStdString(), cp1251::toUtf8(question));
+
+    // The error box shows the path as text, each byte that is no character as U+FFFD.
+    fs::remove(foreign / "tester.html");
+    fs::create_directory(foreign / "tester.html");
+    ErrorRecorder errors;
+    click(app().testWindow(), "next");
+    settle();
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("Cannot create file \"%1/\uFFFD\uFFFD\uFFFD\uFFFD/"
+                                         "tester.html\". Is a directory.")
+                              .arg(directory())});
+}
+
+TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
+    ASSERT_EQ(::mkfifo(pageFilePath().c_str(), 0600), 0);
+    // A start that waits for a reader is ended by the alarm.
+    ::alarm(20);
+    ErrorRecorder errors;
+    startApp();
+    settle();
+    ::alarm(0);
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("Cannot create file \"%1\". No such device or address.")
+                              .arg(pagePath())});
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+}
+
+TEST_F(PageFileUiTest, ALinkThatAnotherUserPlantedIsNotFollowed) {
+    SKIP_UNLESS_ROOT();
+    const fs::path notes = folder() / "notes.txt";
+    putBytes(notes, "my notes");
+    fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(notes, pageFilePath());
+    ASSERT_EQ(::lchown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);
+
+    ErrorRecorder errors;
+    startApp();
+    settle();
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("Cannot create file \"%1\". tester.html belongs to "
+                                         "another user.")
+                              .arg(pagePath())});
+    EXPECT_EQ(bytesOf(notes), "my notes");
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+}
+
+TEST_F(PageFileUiTest, TheViewShowsNoPageThatAnotherUserRewrote) {
+    SKIP_UNLESS_ROOT();
+    startApp();
+    settle();
+    ASSERT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")));
+
+    // Between the write and the view's read another user's file takes the
+    // page's place.
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
+    fs::remove(pageFilePath());
+    putBytes(pageFilePath(), "planted");
+    ASSERT_EQ(::chown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);
+    settle();
+    EXPECT_EQ(shownText(), QString());
+}
