@@ -207,3 +207,45 @@ toolchain: $(sha256sum <"$windows_toolchain_file" | cut -c 1-64)
 compiler: $(windows_compiler_id)"
     windows_cached_install googletest "$version" "$key" build_windows_googletest
 }
+
+# Qt 6 Base, trimmed to what the program uses (Core, Gui, Widgets, the windows
+# platform plugin and the windowsvista style) and linked shared, so that a user
+# can replace Qt's DLLs. moc, rcc and uic come from the installed Linux Qt of
+# the same version.
+windows_qt_host_cmake_dir="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)/cmake"
+qt_configure_flags=(
+    -release -shared -nomake tests -nomake examples -qt-host-path /usr
+    -no-opengl -no-vulkan -no-dbus -no-icu -no-openssl -no-zstd -no-glib
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -no-freetype -no-libjpeg
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-testlib
+    -no-feature-concurrent -no-feature-printsupport
+    # Debian's source leaves out the wintab sources that tablet events need.
+    -no-feature-tabletevent
+    # qwindows.dll does not link with DirectWrite 3; GDI is the default font
+    # engine of Qt 6.4 anyway.
+    -no-feature-direct2d -no-feature-directwrite3
+)
+
+build_windows_qt() {
+    local prefix=$1 work=$2 source
+    source="$(fetch_debian_source qt6-base "$qt_version" "$work/source")" && [ -n "$source" ] ||
+        return 1
+    mkdir -p "$work/build" &&
+        (cd "$work/build" &&
+            "$source/configure" -prefix "$prefix" "${qt_configure_flags[@]}" -- -G Ninja \
+                -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
+                -DQT_HOST_PATH_CMAKE_DIR="$windows_qt_host_cmake_dir" &&
+            cmake --build . &&
+            cmake --install .)
+}
+
+windows_qt() {
+    qt_version="$(debian_source_version qt6-base)" || return 1
+    local key
+    key="source: qt6-base $qt_version
+configure: ${qt_configure_flags[*]} -G Ninja -DQT_HOST_PATH_CMAKE_DIR=$windows_qt_host_cmake_dir
+toolchain: $(sha256sum <"$windows_toolchain_file" | cut -c 1-64)
+host Qt: $(dpkg-query -W -f='${Package}=${Version}\n' qt6-base-dev qt6-base-dev-tools)
+compiler: $(windows_compiler_id)"
+    windows_cached_install qt6-base "$qt_version" "$key" build_windows_qt
+}
