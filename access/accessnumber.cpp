@@ -20,6 +20,44 @@ KervisError invalidFloatError(const std::string& text) {
     return KervisError("'" + text + "' is not a valid floating point value");
 }
 
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+
+// The x87 precision control (bits 8 and 9 of its control word) rounds every
+// long double result to a 24-, 53- or 64-bit significand. On Windows a process
+// can run at 53 or 24 bits, since some DLLs and older run-times set it so, and
+// long double would then round like double or float and give other numbers
+// than the curator's. This sets 64 bits for as long as it lives and gives the
+// caller's whole control word back on every way out, exceptions included.
+class ExtendedPrecision {
+public:
+    ExtendedPrecision() {
+        __asm__ __volatile__("fnstcw %0" : "=m"(callersWord_));
+        const unsigned short extendedWord = callersWord_ | kPrecisionControl64Bits;
+        __asm__ __volatile__("fldcw %0" : : "m"(extendedWord) : "memory");
+    }
+    ~ExtendedPrecision() { __asm__ __volatile__("fldcw %0" : : "m"(callersWord_) : "memory"); }
+    ExtendedPrecision(const ExtendedPrecision&) = delete;
+    ExtendedPrecision& operator=(const ExtendedPrecision&) = delete;
+
+    // The value's arithmetic is finished here, under 64 bits, not moved past
+    // the caller's setting coming back.
+    static void settle(long double& value) { __asm__ __volatile__("" : "+m"(value)); }
+
+private:
+    static constexpr unsigned short kPrecisionControl64Bits = 0x0300;
+    unsigned short callersWord_;
+};
+
+#else
+
+// Elsewhere long double has no precision control to guard.
+class ExtendedPrecision {
+public:
+    static void settle(long double&) {}
+};
+
+#endif
+
 } // namespace
 
 std::string nickCodeText(std::string_view nickCp1251) {
@@ -31,6 +69,7 @@ std::string nickCodeText(std::string_view nickCp1251) {
 }
 
 long double NickCodeNumber(std::string_view nickCp1251) {
+    const ExtendedPrecision precision;
     const std::string text = nickCodeText(nickCp1251);
     if (text.empty() || text.size() > kMaxCodeDigits)
         throw invalidFloatError(text);
@@ -42,6 +81,7 @@ long double NickCodeNumber(std::string_view nickCp1251) {
         value = value * 10.0L;
         value = value + static_cast<long double>(digit - '0');
     }
+    ExtendedPrecision::settle(value);
     return value;
 }
 
@@ -127,9 +167,11 @@ std::string NumberText(long double value, char decimalSeparator) {
 }
 
 std::string AccessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator) {
+    const ExtendedPrecision precision;
     const long double number = NickCodeNumber(nickCp1251);
     // One multiplication, rounded once to the extended format.
-    const long double product = static_cast<long double>(timeSum) * number;
+    long double product = static_cast<long double>(timeSum) * number;
+    ExtendedPrecision::settle(product);
     if (std::isinf(product))
         throw KervisError("Floating point overflow");
     return NumberText(product, decimalSeparator);

@@ -15,7 +15,9 @@ std::string nickCodeText(std::string_view nickCp1251);
 // The code text read as one decimal number, digit by digit: multiply by 10,
 // then add the digit, each step rounded to the extended format. Throws
 // KervisError "'<code text>' is not a valid floating point value" when the text
-// is empty or beyond the extended range.
+// is empty or beyond the extended range. On x86 it computes with the x87
+// precision control at 64 bits, whatever the caller set, and restores the
+// caller's setting afterwards; so does AccessNumber.
 long double NickCodeNumber(std::string_view nickCp1251);
 
 // day + month + hour + slot - 1; 1 (1 January, 0:00) to 70 (31 December, 23:50).

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -317,9 +317,11 @@ public:
 class PageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kervistest-analysis-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        // A new folder of its own; create_directory says no to one that exists.
+        std::random_device random;
+        do {
+            dir_ = fs::temp_directory_path() / ("kervistest-analysis-" + std::to_string(random()));
+        } while (!fs::create_directory(dir_));
     }
     void TearDown() override {
         std::error_code ignored;
