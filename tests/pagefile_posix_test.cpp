@@ -1,0 +1,248 @@
+// The page file where only a POSIX system can show the fault: folder names in
+// the system's own bytes, file-size limits, FIFOs, devices and files of
+// another user.
+#include "common/kervistesterror.h"
+#include "page/pagefile.h"
+#include "page/reportpage.h"
+#include "pagefixture.h"
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// "Тест" in Windows-1251: a folder unpacked from another system, whose name is
+// no UTF-8 text.
+const std::string kForeignFolderName = "\xD2\xE5\xF1\xF2";
+
+// Only root can make a file or a link that belongs to another user.
+constexpr uid_t kOtherUser = 65534;
+#define SKIP_UNLESS_ROOT()                                                                         \
+    if (::geteuid() != 0)                                                                          \
+    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
+
+// The message of the error `write` throws.
+std::string errorOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const KervisError& error) {
+        return error.message();
+    }
+    return "no error";
+}
+
+// Runs `write` in a child process, whose standard error gets the message of
+// the error it throws; an alarm ends a write that blocks.
+#define EXPECT_WRITE_FAILS(write, message)                                                         \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+            ::alarm(10);                                                                           \
+            std::fputs(errorOf([&] { write; }).c_str(), stderr);                                   \
+            std::exit(0);                                                                          \
+        },                                                                                         \
+        ::testing::ExitedWithCode(0), message)
+
+// A file-size limit for this process while it lives; a write past it fails
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
+    const fs::path folder = directory / kForeignFolderName;
+    fs::create_directory(folder);
+    RecordingDisplay display;
+    ReportPage report(&display, [&](std::error_code&) { return folder; });
+    report.addPageLine("line");
+    report.writePage();
+    report.showPage();
+    EXPECT_EQ(bytesOf(folder / "tester.html"), "line\r\n");
+    ASSERT_EQ(display.requests.size(), 1u);
+    EXPECT_EQ(display.requests[0].native(),
+              directory.native() + "/" + kForeignFolderName + "/tester.html");
+
+    // The message shows the path as text: a byte that is no character of the
+    // system's encoding shows as U+FFFD.
+    fs::remove(folder / "tester.html");
+    fs::create_directory(folder / "tester.html");
+    try {
+        report.writePage();
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.message(), "Cannot create file \"" + directory.string() +
+                                       "/\uFFFD\uFFFD\uFFFD\uFFFD/tester.html\". Is a directory");
+    }
+}
+
+// The file-size limit stops the write part-way; the child process alone is
+// bound by it.
+TEST_F(PageFileTest, AShortWriteLeavesExactlyTheBytesWritten) {
+    struct Case {
+        std::size_t oldSize;
+        std::size_t newSize;
+        rlim_t limit;
+    };
+    const Case cases[] = {{1002, 802, 500}, {1002, 802, 0}, {300, 802, 500}};
+    const fs::path file = directory / "tester.html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("old " + std::to_string(c.oldSize) + ", new " + std::to_string(c.newSize) +
+                     ", limit " + std::to_string(c.limit));
+        putBytes(file, std::string(c.oldSize, 'o'));
+        const std::string line(c.newSize - 2, 'n');
+        EXPECT_WRITE_FAILS(
+            {
+                const FileSizeLimit limit(c.limit);
+                writePageFile(file, {line});
+            },
+            "^Stream write error$");
+        EXPECT_EQ(fileBytes(), (line + "\r\n").substr(0, c.limit));
+    }
+}
+
+TEST_F(PageFileTest, AFifoNeverBlocksTheWrite) {
+    const fs::path file = directory / "tester.html";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    // Nobody reads: the creation fails at once with the system's reason.
+    EXPECT_WRITE_FAILS(writePageFile(file, {"line"}),
+                       "^Cannot create file \".*/tester\\.html\"\\. No such device or address$");
+
+    // A reader that takes the page gets it.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    writePageFile(file, {"line"});
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 6);
+    EXPECT_STREQ(buffer, "line\r\n");
+    // A reader that takes nothing: a page larger than the pipe holds stops
+    // where the pipe is full instead of waiting.
+    EXPECT_WRITE_FAILS(writePageFile(file, {std::string(1 << 20, 'x')}), "^Stream write error$");
+    ::close(reader);
+}
+
+TEST_F(PageFileTest, DevicesAreWrittenAsBefore) {
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        if (!fs::exists(device))
+            continue;
+        SCOPED_TRACE(device);
+        fs::remove(directory / "tester.html");
+        fs::create_symlink(device, directory / "tester.html");
+        auto report = page();
+        report.addPageLine("line");
+        EXPECT_NO_THROW(report.writePage());
+    }
+}
+
+TEST_F(PageFileTest, ALinkOfAnotherUserIsNotFollowed) {
+    SKIP_UNLESS_ROOT();
+    const fs::path notes = directory / "notes.txt";
+    putBytes(notes, "my notes");
+    fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path file = directory / "tester.html";
+    fs::create_symlink(notes, file);
+    ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
+    auto report = page();
+    report.addPageLine("page");
+    try {
+        report.writePage();
+        FAIL() << "the link was followed";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.message(), "Cannot create file \"" + file.string() +
+                                       "\". tester.html belongs to another user");
+    }
+    EXPECT_EQ(bytesOf(notes), "my notes");
+
+    // A link of the user's own is followed, as the user meant it.
+    fs::remove(file);
+    fs::create_symlink(notes, file);
+    report.writePage();
+    EXPECT_EQ(bytesOf(notes), "page\r\n");
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
+TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
+    SKIP_UNLESS_ROOT();
+    const fs::path planted = directory / "planted.html";
+    putBytes(planted, "planted");
+    fs::permissions(planted, fs::perms::all);
+    ASSERT_EQ(::chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    const fs::path file = directory / "tester.html";
+    // The file itself, and through a link of the user's own.
+    for (const bool throughOwnLink : {false, true}) {
+        SCOPED_TRACE(throughOwnLink ? "through the user's link" : "the file itself");
+        fs::remove(file);
+        if (throughOwnLink) {
+            fs::create_symlink(planted, file);
+        } else {
+            fs::copy_file(planted, file);
+            ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        auto report = page();
+        report.addPageLine("page");
+        try {
+            report.writePage();
+            FAIL() << "the file was written";
+        } catch (const KervisError& error) {
+            EXPECT_EQ(error.message(), "Cannot create file \"" + file.string() +
+                                           "\". tester.html belongs to another user");
+        }
+        EXPECT_EQ(fileBytes(), "planted");
+    }
+}
+
+// The page view's read: only a regular file of the user's own, opened first
+// and checked afterwards.
+TEST_F(PageFileTest, OnlyARegularFileOfTheUsersOwnIsRead) {
+    const fs::path file = directory / "tester.html";
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "no file";
+    putBytes(file, "page");
+    EXPECT_EQ(readPageFile(file), "page");
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a directory";
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a FIFO, which would wait for a writer";
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "a device, read without end";
+    fs::remove(file);
+    putBytes(directory / "own.html", "own page");
+    fs::create_symlink(directory / "own.html", file);
+    EXPECT_EQ(readPageFile(file), "own page") << "through the user's own link";
+}
+
+TEST_F(PageFileTest, NothingOfAnotherUserIsRead) {
+    SKIP_UNLESS_ROOT();
+    const fs::path file = directory / "tester.html";
+    putBytes(file, "planted");
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "another user's file";
+
+    // Another user's link to a file of the user's own.
+    fs::remove(file);
+    putBytes(directory / "own.html", "own page");
+    fs::create_symlink(directory / "own.html", file);
+    ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(readPageFile(file), std::nullopt) << "another user's link";
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The page file's tests: a fresh folder for each, and a display that records
+// what it was sent to.
+#include "page/reportpage.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+class RecordingDisplay : public PageDisplay {
+public:
+    void navigate(const fs::path& file) override { requests.push_back(file); }
+    std::vector<fs::path> requests;
+};
+
+class PageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("kervistest-page-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    std::string fileBytes() const { return bytesOf(directory / "tester.html"); }
+    static std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void putBytes(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    ReportPage page(PageDisplay* display = nullptr) {
+        return ReportPage(display, [this](std::error_code&) { return directory; });
+    }
+
+    fs::path directory;
+};
