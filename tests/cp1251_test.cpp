@@ -65,7 +65,10 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool isOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open's own failure value is (iconv_t)-1.
+    bool isOpen() const {
+        return handle_ != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+    }
 
     // The converted text; nothing when iconv refuses the input.
     std::optional<std::string> convert(std::string input) const {

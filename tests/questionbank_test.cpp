@@ -57,6 +57,7 @@ TEST(QuestionBankText, ARejectedLineIsNamed) {
 
 TEST(QuestionBank, LinesOfAQuestion) {
     std::vector<std::string> lines;
+    lines.reserve(375);
     for (int i = 0; i < 375; ++i)
         lines.push_back("L" + std::to_string(i));
     const QuestionBank bank(lines);

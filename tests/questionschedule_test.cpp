@@ -92,7 +92,7 @@ TEST(QuestionSchedule, EveryDrawIsAPermutationAndQuestionsAreFoundByStep) {
 // Every question equally likely at every step: a chi-square test over the
 // 75 x 75 table of counts, with a fixed seed so the result is repeatable.
 double scheduleChiSquare(RandomSource& random, int draws) {
-    std::vector<long> counts(75 * 75, 0);
+    std::vector<long> counts(std::size_t{75} * 75, 0);
     std::uint64_t seed = 20261216;
     for (int run = 0; run < draws; ++run) {
         QuestionSlots schedule{};
@@ -102,8 +102,10 @@ double scheduleChiSquare(RandomSource& random, int draws) {
     }
     const double expected = draws / 75.0;
     double chi = 0;
-    for (const long count : counts)
-        chi += (count - expected) * (count - expected) / expected;
+    for (const long count : counts) {
+        const double deviation = static_cast<double>(count) - expected;
+        chi += deviation * deviation / expected;
+    }
     return chi;
 }
 

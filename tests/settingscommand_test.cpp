@@ -89,6 +89,7 @@ public:
     TerminalSession(const std::string& home, bool underShell) {
         std::vector<std::string> environment = environmentWithHome(home);
         std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
         for (std::string& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -377,11 +378,11 @@ TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
 }
 
 TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
+    const std::string secrets = kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n";
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("--file")},
           QStringList{QStringLiteral("--system"), QStringLiteral("--file"), otherFile()}}) {
-        const CommandRun result =
-            run(arguments, kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n");
+        const CommandRun result = run(arguments, secrets);
         EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_NE(result.err.find("kervistest-settings [--system | --file"), std::string::npos);
         EXPECT_FALSE(QFile::exists(userFile()));

@@ -164,7 +164,7 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
     ASSERT_EQ(expectedCode.size(), 225u);
     std::set<std::string> codes;
     int ones = 0;
-    for (int g = 0; g < 75; ++g) {
+    for (std::size_t g = 0; g < 75; ++g) {
         codes.insert(expectedCode.substr(3 * g, 2));
         ones += expectedCode[3 * g + 2] == '1';
     }
