@@ -3,36 +3,88 @@
 #include "access/generatorwindow.h"
 #include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"
+#include "ui/errorreporter.h"
+
+#include <QEvent>
+#include <QMetaObject>
+#include <QWindow>
+
+namespace {
+
+// Runs `action` once, queued, after the watched window's first exposure has
+// been handled: the window is then painted and on screen.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWindow* window, std::function<void()> action)
+        : window_(window), action_(std::move(action)) {
+        window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            // Queued from inside the filter, it runs after the exposure has
+            // painted the window.
+            QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    std::function<void()> action_;
+};
+
+} // namespace
 
 WindowFlow::WindowFlow(TestWindowSetup setup, std::function<void()> terminate)
-    : terminate_(std::move(terminate)) {
-    const bool curatorTools = setup.curatorTools;
-    const char decimalSeparator = setup.decimalSeparator;
+    : terminate_(std::move(terminate)),
+      setup_(std::move(setup)), testRun_{{}, ReportPage(nullptr, setup_.currentDirectory)} {
+    if (setup_.random == nullptr) {
+        ownRandom_ = std::make_unique<StandardRandomSource>();
+        setup_.random = ownRandom_.get();
+    }
     // The entry window is created first and shown as its creation completes;
-    // the test window's creation then writes the page and draws the order,
-    // before anything can be pressed.
+    // its shortcut works from its first frame.
     entryWindow_ = std::make_unique<EntryWindow>();
-    entryWindow_->show();
-    testWindow_ = std::make_unique<TestWindow>(QuestionBank::builtIn(), std::move(setup));
-    generatorWindow_ = std::make_unique<GeneratorWindow>(decimalSeparator);
     connectEntryWindow();
-    connectTestWindow();
-    connectGeneratorWindow();
-    if (curatorTools)
+    if (setup_.curatorTools)
         entryWindow_->enableCuratorShortcut();
+    entryWindow_->show();
+    firstFrameWatch_ = std::make_unique<FirstFrameWatch>(entryWindow_->windowHandle(),
+                                                         [this] { completeStartUp(); });
+    // The page and the order are in place before the event loop runs, so no
+    // input can reach a window before them. A failing page write ends the
+    // sequence there: the order stays undrawn.
+    ErrorReporter::guard([this] { beginTestRun(testRun_, *setup_.random, setup_.clock); });
 }
 
 WindowFlow::~WindowFlow() = default;
 
+void WindowFlow::completeStartUp() {
+    if (startUpComplete())
+        return;
+    const char decimalSeparator = setup_.decimalSeparator;
+    testWindow_ = std::make_unique<TestWindow>(QuestionBank::builtIn(), std::move(testRun_),
+                                               std::move(setup_));
+    generatorWindow_ = std::make_unique<GeneratorWindow>(decimalSeparator);
+    connectTestWindow();
+    connectGeneratorWindow();
+}
+
 // "Вход" shows the new window before it hides the old one; every other switch
-// hides first and then shows.
+// hides first and then shows. A switch that comes before the first frame has
+// completed the start-up completes it first.
 void WindowFlow::connectEntryWindow() {
     EntryWindow* entry = entryWindow_.get();
     QObject::connect(entry, &EntryWindow::testWindowRequested, entry, [this] {
+        completeStartUp();
         testWindow_->show();
         entryWindow_->hide();
     });
     QObject::connect(entry, &EntryWindow::generatorWindowRequested, entry, [this] {
+        completeStartUp();
         entryWindow_->hide();
         generatorWindow_->show();
     });

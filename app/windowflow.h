@@ -7,18 +7,29 @@
 
 class EntryWindow;
 class GeneratorWindow;
+class QObject;
 
 // The program's three windows, created once in start-up order and kept until
 // the program ends, and every switch between them: the windows only ask, by
 // their signals, and this class shows, hides and closes.
 class WindowFlow {
 public:
-    // Creates the entry window (shown), the test window and the generator
-    // window (both hidden). `terminate` ends the event loop.
+    // Creates and shows the entry window and begins the test run: the
+    // introduction page is written and the question order drawn before the
+    // event loop can deliver any input, and a failure is reported here. The
+    // test window and the generator window (both hidden) follow once the entry
+    // window's first frame is on screen, or as soon as a switch needs them.
+    // `terminate` ends the event loop.
     WindowFlow(TestWindowSetup setup, std::function<void()> terminate);
     ~WindowFlow();
 
+    // Creates the test window and then the generator window, unless that is
+    // done already.
+    void completeStartUp();
+    bool startUpComplete() const { return generatorWindow_ != nullptr; }
+
     EntryWindow& entryWindow() { return *entryWindow_; }
+    // These two exist once the start-up is complete.
     TestWindow& testWindow() { return *testWindow_; }
     GeneratorWindow& generatorWindow() { return *generatorWindow_; }
 
@@ -28,7 +39,12 @@ private:
     void connectGeneratorWindow();
 
     std::function<void()> terminate_;
+    TestWindowSetup setup_;
+    std::unique_ptr<RandomSource> ownRandom_;
+    // The run as start-up began it, until the test window takes it over.
+    TestRun testRun_;
     std::unique_ptr<EntryWindow> entryWindow_;
     std::unique_ptr<TestWindow> testWindow_;
     std::unique_ptr<GeneratorWindow> generatorWindow_;
+    std::unique_ptr<QObject> firstFrameWatch_;
 };

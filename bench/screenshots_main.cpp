@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     setup.clock = [&tick] { return ++tick; };
     setup.decimalSeparator = ',';
     WindowFlow app(std::move(setup), [] {});
+    // All three windows now, without waiting for the entry window's first frame.
+    app.completeStartUp();
     EntryWindow& entry = app.entryWindow();
     TestWindow& testWindow = app.testWindow();
     GeneratorWindow& generator = app.generatorWindow();

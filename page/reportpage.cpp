@@ -10,6 +10,14 @@ std::filesystem::path ReportPage::processCurrentDirectory(std::error_code& error
     return std::filesystem::current_path(error);
 }
 
+void ReportPage::setDisplay(PageDisplay* display) {
+    display_ = display;
+    if (display_ != nullptr && pendingAddress_) {
+        display_->navigate(*pendingAddress_);
+        pendingAddress_.reset();
+    }
+}
+
 void ReportPage::writePage() {
     std::error_code error;
     const auto directory = currentDirectory_(error);
@@ -25,4 +33,6 @@ void ReportPage::showPage() {
         throw KervisError(error.message());
     if (display_ != nullptr)
         display_->navigate(directory / kFileName);
+    else
+        pendingAddress_ = directory / kFileName;
 }

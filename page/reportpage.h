@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,13 +28,15 @@ public:
     explicit ReportPage(PageDisplay* display = nullptr,
                         DirectoryReader currentDirectory = processCurrentDirectory);
 
-    void setDisplay(PageDisplay* display) { display_ = display; }
+    // A page shown while no display was attached is sent to the display now.
+    void setDisplay(PageDisplay* display);
 
     void clearPage() { lines_.clear(); }
     void addPageLine(std::string line) { lines_.push_back(std::move(line)); }
     // Creates "tester.html" anew with the buffer's lines; the buffer is kept.
     void writePage();
-    // Sends the display to "tester.html" of the current directory, read now.
+    // Sends the display to "tester.html" of the current directory, read now;
+    // without a display the address waits for one.
     void showPage();
 
     const std::vector<std::string>& lines() const { return lines_; }
@@ -43,5 +46,6 @@ public:
 private:
     PageDisplay* display_;
     DirectoryReader currentDirectory_;
+    std::optional<std::filesystem::path> pendingAddress_;
     std::vector<std::string> lines_;
 };

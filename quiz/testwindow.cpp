@@ -1,7 +1,6 @@
 #include "testwindow.h"
 
 #include "analysis/analysis.h"
-#include "common/cp1251.h"
 #include "page/pageview.h"
 #include "quiz/questionbank.h"
 #include "quiz/questionschedule.h"
@@ -55,28 +54,18 @@ public:
 
 } // namespace
 
-const std::string& introductionLine() {
-    static const std::string line = *cp1251::fromUtf8(
-        "После запуска приложения нажмите \"<b>Начать тестирование</b>\""
-        "<br>Выбирайте из предложенных вариантов ответа и нажимайте \"<b>продолжить</b>\""
-        "<br>В конце Вы получите результат");
-    return line;
-}
-
-TestWindow::TestWindow(const QuestionBank& bank, TestWindowSetup setup)
-    : bank_(bank), setup_(std::move(setup)),
-      ownRandom_(setup_.random ? nullptr : std::make_unique<StandardRandomSource>()),
-      random_(setup_.random ? *setup_.random : *ownRandom_),
-      page_(nullptr, setup_.currentDirectory) {
+TestWindow::TestWindow(const QuestionBank& bank, TestRun run, TestWindowSetup setup)
+    : bank_(bank), setup_(std::move(setup)), random_(*setup_.random), run_(std::move(run.state)),
+      page_(std::move(run.page)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тестирование от Кервис"));
     setFont(designlayout::windowFont());
     designlayout::placeWindow(this, 269, 108, 826, 329);
     createControls();
     accessibility::pressButtonsOnEnter(this);
+    // The introduction page that start-up wrote and showed loads now.
+    pageView_->nameNextPage(introductionPageName());
     page_.setDisplay(pageView_);
-    // A failing page write is shown at start-up; the program goes on.
-    ErrorReporter::guard([this] { runCreationSequence(); });
 }
 
 TestWindow::~TestWindow() = default;
@@ -214,26 +203,6 @@ void TestWindow::createShortcuts() {
 void TestWindow::revealCuratorCheck() {
     for (QWidget* control : curatorCheckControls())
         control->show();
-}
-
-void TestWindow::runCreationSequence() {
-    run_.CurrentQuestion = -100;
-    // The order and the step need no page: a page that cannot be written at
-    // start-up is reported, but must not leave the test without its order,
-    // which would record questions never shown and fail every press after.
-    std::exception_ptr pageFailure;
-    try {
-        page_.addPageLine(introductionLine());
-        page_.writePage();
-        pageView_->nameNextPage(introductionPageName());
-        page_.showPage();
-    } catch (const KervisError&) {
-        pageFailure = std::current_exception();
-    }
-    drawQuestionSchedule(run_.QuestionSchedule, random_, setup_.clock);
-    run_.StepNo = -1;
-    if (pageFailure)
-        std::rethrow_exception(pageFailure);
 }
 
 void TestWindow::runClosingSequence() {

@@ -4,11 +4,11 @@
 #include "common/random.h"
 #include "page/reportpage.h"
 #include "quiz/runstate.h"
+#include "quiz/testrun.h"
 #include "quiz/teststep.h"
 
 #include <QWidget>
 #include <array>
-#include <memory>
 
 class PageView;
 class QLabel;
@@ -23,7 +23,7 @@ struct TestWindowSetup {
     bool curatorTools = false;
     CuratorSecrets curatorSecrets;
     // The random source of the schedule and the answer rows; null for the
-    // program's own.
+    // program's own, which the window flow supplies.
     RandomSource* random = nullptr;
     SeedClock clock = highResolutionClockReading;
     ReportPage::DirectoryReader currentDirectory = ReportPage::processCurrentDirectory;
@@ -37,7 +37,9 @@ struct TestWindowSetup {
 class TestWindow : public QWidget {
     Q_OBJECT
 public:
-    TestWindow(const QuestionBank& bank, TestWindowSetup setup);
+    // Takes over `run` as start-up began it (beginTestRun) and shows its page;
+    // `setup.random` is the source the run was begun with.
+    TestWindow(const QuestionBank& bank, TestRun run, TestWindowSetup setup);
     ~TestWindow() override;
 
     // What "Тест" of the generator window shows: the code field and its button,
@@ -70,7 +72,6 @@ private:
     std::array<QWidget*, 5> curatorCheckControls() const;
     void revealCuratorCheck();
 
-    void runCreationSequence();
     void runClosingSequence();
 
     void nextClicked();
@@ -91,7 +92,6 @@ private:
 
     const QuestionBank& bank_;
     TestWindowSetup setup_;
-    std::unique_ptr<RandomSource> ownRandom_;
     RandomSource& random_;
     RunState run_;
     ReportPage page_;
@@ -113,6 +113,3 @@ private:
     QLineEdit* curatorPasswordEdit_ = nullptr;
     QPushButton* curatorCheckButton_ = nullptr;
 };
-
-// The line the page starts with and returns to when the window closes.
-const std::string& introductionLine();

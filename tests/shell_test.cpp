@@ -6,6 +6,7 @@
 #include "uifixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,52 @@ TEST_F(UiFixture, StartUpShowsTheEntryWindowWithThePageWritten) {
     EXPECT_TRUE(run.ResultCode.empty());
     EXPECT_EQ(app().testWindow().reportPage().lines(),
               std::vector<std::string>{introductionLine()});
+}
+
+TEST_F(UiFixture, BeforeTheFirstFrameThePageIsWrittenAndOnlyTheEntryWindowExists) {
+    beginApp();
+    // Nothing has been processed yet: this is the state any first input meets.
+    EXPECT_FALSE(app().startUpComplete());
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"});
+    EXPECT_EQ(pageFile(), introductionPage());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app().startUpComplete(); }));
+    EXPECT_EQ(visibleWindows(), QStringList{"conf"}) << "the other two are created hidden";
+    EXPECT_EQ(app().testWindow().runState().StepNo, -1);
+    auto* view = app().testWindow().findChild<PageView*>("test");
+    settle();
+    EXPECT_EQ(view->loadCount(), 1) << "the page start-up showed is loaded once";
+    EXPECT_EQ(view->shownFile(), std::filesystem::path(pagePath().toStdString()));
+}
+
+TEST_F(UiFixture, ASwitchBeforeTheFirstFrameCreatesTheWindowsItNeeds) {
+    struct Case {
+        const char* press;
+        QStringList shown;
+    };
+    const Case cases[] = {{"Вход", {"Form1"}}, {"Ctrl+Shift+G", {"Form3"}}};
+    for (const auto& c : cases) {
+        TestWindowSetup setup;
+        setup.curatorTools = true;
+        beginApp(setup);
+        ASSERT_FALSE(app().startUpComplete());
+        if (QString::fromUtf8(c.press) == QStringLiteral("Вход")) {
+            click(app().entryWindow(), "Button1");
+        } else {
+            // Made active without processing any event, so the shortcut is the
+            // first thing the entry window handles.
+            QApplication::setActiveWindow(&app().entryWindow());
+            QTest::keyClick(&app().entryWindow(), Qt::Key_G,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        EXPECT_TRUE(app().startUpComplete()) << c.press;
+        EXPECT_EQ(visibleWindows(), c.shown) << c.press;
+        EXPECT_EQ(app().testWindow().runState().StepNo, -1) << c.press;
+        settle();
+        EXPECT_EQ(app().testWindow().findChild<PageView*>("test")->loadCount(), 1) << c.press;
+        EXPECT_EQ(pageFile(), introductionPage()) << c.press;
+    }
 }
 
 TEST_F(UiFixture, ControlsStandAtTheirPlaces) {

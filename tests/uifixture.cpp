@@ -31,8 +31,15 @@ void UiFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
 }
 
-void UiFixture::startApp(TestWindowSetup setup) {
+void UiFixture::beginApp(TestWindowSetup setup) {
+    app_.reset();
     app_ = std::make_unique<WindowFlow>(std::move(setup), [this] { ++terminateCalls; });
+}
+
+void UiFixture::startApp(TestWindowSetup setup) {
+    beginApp(std::move(setup));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app_->startUpComplete(); }))
+        << "the first frame did not complete the start-up";
 }
 
 QString UiFixture::pagePath() const {

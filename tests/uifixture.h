@@ -24,7 +24,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts the windows and lets the start-up run to its end: the entry
+    // window's first frame, then the test and generator windows.
     void startApp(TestWindowSetup setup = {});
+    // Only what start-up does before the event loop runs.
+    void beginApp(TestWindowSetup setup = {});
 
     WindowFlow& app() { return *app_; }
     // The page file's bytes as they are now.
