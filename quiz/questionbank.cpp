@@ -4,8 +4,11 @@
 #include "common/kervistesterror.h"
 #include "quiz/runstate.h"
 
-extern const char kQuestionBankUtf8[];
-extern const unsigned long kQuestionBankUtf8Size;
+#include <algorithm>
+
+// The bank as the build checked it: its Windows-1251 lines, each followed by LF.
+extern const char kQuestionBankCp1251[];
+extern const unsigned long kQuestionBankCp1251Size;
 
 QuestionBank::QuestionBank(std::vector<std::string> lines) : lines_(std::move(lines)) {
     if (lines_.size() != kQuestionCount * kLinesPerQuestion)
@@ -40,8 +43,18 @@ QuestionBank QuestionBank::fromUtf8(std::string_view text) {
 }
 
 const QuestionBank& QuestionBank::builtIn() {
-    static const QuestionBank bank =
-        fromUtf8(std::string_view(kQuestionBankUtf8, kQuestionBankUtf8Size));
+    static const QuestionBank bank = [] {
+        const std::string_view bytes(kQuestionBankCp1251, kQuestionBankCp1251Size);
+        std::vector<std::string> lines;
+        lines.reserve(kQuestionCount * kLinesPerQuestion);
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+            lines.emplace_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+        return QuestionBank(std::move(lines));
+    }();
     return bank;
 }
 

@@ -11,7 +11,8 @@ class QuestionBank {
 public:
     static constexpr int kLinesPerQuestion = 5;
 
-    // The bank compiled into the program.
+    // The bank compiled into the program: the build checked it and embedded its
+    // Windows-1251 bytes, so nothing is converted here.
     static const QuestionBank& builtIn();
 
     // Takes UTF-8 text of one line per bank line (LF or CR LF endings); throws

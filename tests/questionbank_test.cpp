@@ -1,11 +1,13 @@
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
+#include "quiz/bankfingerprint.h"
 #include "quiz/questionbank.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
+#include <sodium.h>
 
 namespace {
 
@@ -39,6 +41,18 @@ TEST(QuestionBankText, HasTheShapeTheTestNeeds) {
         EXPECT_EQ(answers.size(), 4u)
             << "the answers of question at " << where(5 * k) << " are not all different";
     }
+}
+
+TEST(QuestionBankText, TheFingerprintNamesTheBytesTheProgramHolds) {
+    // The 375 lines as Windows-1251, each followed by LF.
+    std::string bytes;
+    for (const std::string& line : QuestionBank::builtIn().lines())
+        bytes += line + '\n';
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", digest[0], digest[1], digest[2], digest[3]);
+    EXPECT_STREQ(hex, kQuestionBankFingerprint);
 }
 
 TEST(QuestionBankText, ARejectedLineIsNamed) {
