@@ -39,8 +39,8 @@ private:
 } // namespace
 
 WindowFlow::WindowFlow(TestWindowSetup setup, std::function<void()> terminate)
-    : terminate_(std::move(terminate)),
-      setup_(std::move(setup)), testRun_{{}, ReportPage(nullptr, setup_.currentDirectory)} {
+    : terminate_(std::move(terminate)), setup_(std::move(setup)),
+      testRun_(setup_.currentDirectory) {
     if (setup_.random == nullptr) {
         ownRandom_ = std::make_unique<StandardRandomSource>();
         setup_.random = ownRandom_.get();

@@ -10,6 +10,9 @@
 // begins it before any window takes input and before the test window exists;
 // the test window then takes it over for the rest of the process.
 struct TestRun {
+    explicit TestRun(ReportPage::DirectoryReader currentDirectory)
+        : page(nullptr, std::move(currentDirectory)) {}
+
     RunState state;
     ReportPage page;
 };

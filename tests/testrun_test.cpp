@@ -35,7 +35,7 @@ protected:
     void TearDown() override { fs::remove_all(directory); }
 
     TestRun newRun() {
-        return {{}, ReportPage(nullptr, [this](std::error_code&) { return directory; })};
+        return TestRun([this](std::error_code&) { return directory; });
     }
     std::string fileBytes() const {
         std::ifstream in(directory / "tester.html", std::ios::binary);
