@@ -37,12 +37,8 @@ bool sodiumReady() {
 
 bool verifies(const std::string& hash, std::string_view secret) {
     // Verification reads the secret in place: no copy of it is made.
-    return !hash.empty() && isPrintableAscii(secret) &&
+    return isPrintableAscii(secret) && isCuratorSecretHash(hash) &&
            crypto_pwhash_str_verify(hash.c_str(), secret.data(), secret.size()) == 0;
-}
-
-std::string usableOrEmpty(std::string hash) {
-    return isCuratorSecretHash(hash) ? hash : "";
 }
 
 } // namespace
@@ -124,9 +120,8 @@ bool isCuratorSecretHash(const std::string& hash) {
 
 CuratorSecrets::CuratorSecrets(std::string accessPrefixAHash, std::string accessPrefixBHash,
                                std::string masterCodeHash)
-    : prefixA_(usableOrEmpty(std::move(accessPrefixAHash))),
-      prefixB_(usableOrEmpty(std::move(accessPrefixBHash))),
-      master_(usableOrEmpty(std::move(masterCodeHash))) {}
+    : prefixA_(std::move(accessPrefixAHash)), prefixB_(std::move(accessPrefixBHash)),
+      master_(std::move(masterCodeHash)) {}
 
 bool CuratorSecrets::accepts(std::string_view password, std::string_view numberText) const {
     // Each verification costs tens of milliseconds, so only texts of the right

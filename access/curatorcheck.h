@@ -68,7 +68,8 @@ std::string hashCuratorSecret(std::string_view secret);
 // use; anything else (empty, another algorithm, a plain text) never matches.
 bool isCuratorSecretHash(const std::string& hash);
 
-// The curator check's three secrets, held only as hash strings.
+// The curator check's three secrets, held only as hash strings. A hash is read
+// only by a check, so holding the secrets needs no libsodium at start-up.
 class CuratorSecrets {
 public:
     // None set: no password is accepted.
@@ -82,7 +83,7 @@ public:
     bool accepts(std::string_view password, std::string_view numberText) const;
 
 private:
-    // Empty for a secret that is unset or unusable.
+    // As the settings file gave them; an unusable one matches nothing.
     std::string prefixA_;
     std::string prefixB_;
     std::string master_;
