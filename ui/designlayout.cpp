@@ -16,6 +16,9 @@ QFont sansFont(int pixelSize, bool bold) {
                       QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // Every text of the program is Windows-1251, which these fonts cover whole:
+    // no fallback fonts need to be looked up for a missing character.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
