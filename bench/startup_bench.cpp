@@ -1,13 +1,14 @@
 // Start-up benchmark: runs each program many times, interleaved, and measures the
 // wall time from just before the process is spawned until it reports its first
-// window shown (see shownprobe.cpp), with the peak resident memory it reports at
-// that moment. The first program named is the baseline of the ratios.
+// window shown (see shownprobe.cpp), by the monotonic clock reading the program
+// takes as it reports, with the peak resident memory it reports at that moment.
+// The first program named is the baseline of the ratios.
 //
 //   startup_bench [--runs N] [--label TEXT] NAME=PROGRAM...
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +40,12 @@ struct Sample {
     double residentKiB;
 };
 
+std::int64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 // One start of `path`; nothing when it fails or shows nothing within 20 s.
 std::optional<Sample> startOnce(const std::string& path) {
     int pipeEnds[2];
@@ -51,7 +59,7 @@ std::optional<Sample> startOnce(const std::string& path) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
 
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t start = monotonicNanoseconds();
     pid_t child = 0;
     const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -75,7 +83,7 @@ std::optional<Sample> startOnce(const std::string& path) {
         line.append(buffer, static_cast<std::size_t>(got));
         complete = line.find('\n') != std::string::npos;
     }
-    const auto shown = std::chrono::steady_clock::now();
+    const std::int64_t lineRead = monotonicNanoseconds();
     close(pipeEnds[0]);
 
     if (!complete)
@@ -87,8 +95,13 @@ std::optional<Sample> startOnce(const std::string& path) {
         std::fprintf(stderr, "%s showed no window\n", path.c_str());
         return std::nullopt;
     }
-    return Sample{std::chrono::duration<double, std::milli>(shown - start).count(),
-                  std::strtod(line.c_str() + 6, nullptr)};
+    // "shown <peak resident KiB> <the program's monotonic clock, ns>"; without
+    // the clock reading, the moment the line was read.
+    char* end = nullptr;
+    const double residentKiB = std::strtod(line.c_str() + 6, &end);
+    const long long reported = std::strtoll(end, nullptr, 10);
+    const std::int64_t shown = reported > start ? reported : lineRead;
+    return Sample{static_cast<double>(shown - start) / 1e6, residentKiB};
 }
 
 double median(std::vector<double> values) {
