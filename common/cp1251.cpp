@@ -85,6 +85,9 @@ char32_t toUnicode(unsigned char byte) {
 std::optional<unsigned char> fromUnicode(char32_t character) {
     if (character < 0x80)
         return static_cast<unsigned char>(character);
+    // А to я, most of any text, stand in one run at 0xC0 to 0xFF.
+    if (character >= 0x0410 && character <= 0x044F)
+        return static_cast<unsigned char>(0xC0 + (character - 0x0410));
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
         if (kUpperHalf[i] != 0 && kUpperHalf[i] == character)
             return static_cast<unsigned char>(0x80 + i);
