@@ -10,8 +10,12 @@
 extern const char kQuestionBankCp1251[];
 extern const unsigned long kQuestionBankCp1251Size;
 
+namespace {
+constexpr std::size_t kBankLines = std::size_t{kQuestionCount} * QuestionBank::kLinesPerQuestion;
+} // namespace
+
 QuestionBank::QuestionBank(std::vector<std::string> lines) : lines_(std::move(lines)) {
-    if (lines_.size() != kQuestionCount * kLinesPerQuestion)
+    if (lines_.size() != kBankLines)
         throw KervisError("The question bank holds " + std::to_string(lines_.size()) +
                           " lines instead of 375");
 }
@@ -46,7 +50,7 @@ const QuestionBank& QuestionBank::builtIn() {
     static const QuestionBank bank = [] {
         const std::string_view bytes(kQuestionBankCp1251, kQuestionBankCp1251Size);
         std::vector<std::string> lines;
-        lines.reserve(kQuestionCount * kLinesPerQuestion);
+        lines.reserve(kBankLines);
         std::size_t start = 0;
         while (start < bytes.size()) {
             const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
