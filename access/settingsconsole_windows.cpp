@@ -7,9 +7,10 @@
 // Windows has no file modes. The files take the access list that their
 // folder passes on: %APPDATA% lies in the user's profile, which only the user,
 // the administrators and the system can read; in %PROGRAMDATA% every user
-// reads what an administrator wrote and only administrators change it. So
-// createFilesFor does nothing here, and Qt's QFile::setPermissions only clears
-// the read-only attribute.
+// reads what an administrator wrote and only administrators change it (as
+// long as the Kervistest folder is not one that a user made first: the README
+// says so). So createFilesFor does nothing here, and Qt's
+// QFile::setPermissions only clears the read-only attribute.
 #include "settingsconsole.h"
 
 #include <stdexcept>
