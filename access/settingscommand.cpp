@@ -11,13 +11,13 @@
 #include "access/settingsconsole.h"
 #include "common/version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QString>
 
 #include <sodium.h>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -118,8 +118,7 @@ bool readLine(SecretLine& line) {
 }
 
 void prompt(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+    settingsconsole::write(settingsconsole::Stream::Error, text);
 }
 
 using Secrets = std::vector<std::unique_ptr<SecretLine>>;
@@ -199,16 +198,17 @@ std::unique_ptr<QSettings> openSettings(const Options& options) {
 
 int run(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
+        settingsconsole::write(settingsconsole::Stream::Output, kUsage);
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
-        std::printf("kervistest-settings %s\n", kProgramVersion);
+        settingsconsole::write(settingsconsole::Stream::Output,
+                               std::string("kervistest-settings ") + kProgramVersion + "\n");
         return 0;
     }
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::fputs(kUsage, stderr);
+        settingsconsole::write(settingsconsole::Stream::Error, kUsage);
         return kExitUsage;
     }
     if (sodium_init() < 0)
@@ -247,10 +247,13 @@ int run(int argc, char** argv) {
     settings->setValue(QStringLiteral("CuratorTools"), true);
     settings->sync();
     if (settings->status() != QSettings::NoError)
-        throw Failure("не удалось записать файл " + settings->fileName().toStdString() +
+        throw Failure("не удалось записать файл " +
+                      QDir::toNativeSeparators(settings->fileName()).toStdString() +
                       (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
     QFile::setPermissions(settings->fileName(), mode);
-    std::printf("Записан файл настроек: %s\n", settings->fileName().toLocal8Bit().constData());
+    settingsconsole::write(settingsconsole::Stream::Output,
+                           "Записан файл настроек: " +
+                               QDir::toNativeSeparators(settings->fileName()).toStdString() + "\n");
     return 0;
 }
 
@@ -261,7 +264,8 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const std::exception& error) {
         settingsconsole::restoreTerminal();
-        std::fprintf(stderr, "kervistest-settings: %s\n", error.what());
+        settingsconsole::write(settingsconsole::Stream::Error,
+                               std::string("kervistest-settings: ") + error.what() + "\n");
         return kExitFailure;
     }
 }

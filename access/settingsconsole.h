@@ -1,9 +1,17 @@
 #pragma once
 
 // What the settings command needs of the system's terminal and file calls.
-// The POSIX form lives in settingsconsole_posix.cpp.
+// Each system has its form in a source of its own (settingsconsole_posix.cpp,
+// settingsconsole_windows.cpp).
+
+#include <string_view>
 
 namespace settingsconsole {
+
+// Writes UTF-8 text to standard output or standard error, at once. A console
+// that takes another character set shows the same characters.
+enum class Stream { Output, Error };
+void write(Stream stream, std::string_view text);
 
 // Whether standard input is a terminal, where the secrets are asked for
 // without echo.
@@ -13,9 +21,10 @@ bool inputIsTerminal();
 // Throws std::runtime_error with the system's reason on a read error.
 bool readInputByte(char& byte);
 
-// Echo off on the terminal of standard input while it lives. The terminal is
-// restored on every way out, a signal included; a stop (Ctrl+Z) restores it
-// before the command stops and turns echo off again when it continues.
+// Echo off on the terminal of standard input while it lives; the newline that
+// ends a line still shows. The terminal is restored on every way out, a signal
+// or Ctrl+C included; on POSIX a stop (Ctrl+Z) restores it before the command
+// stops and turns echo off again when it continues.
 // Throws std::runtime_error when the terminal's settings cannot be read or set.
 class EchoOff {
 public:
@@ -29,7 +38,8 @@ public:
 // echo is not off.
 void restoreTerminal();
 
-// Who may read the files and folders the command creates from now on.
+// Who may read the files and folders the command creates from now on. Modes
+// are POSIX's; on Windows the files take the access list of their folder.
 enum class Readers {
     // Folders 0755, files 0644: the system's file, which every user's program reads.
     Everyone,

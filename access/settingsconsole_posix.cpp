@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -104,6 +105,13 @@ void restorePreviousHandlers() {
 }
 
 } // namespace
+
+void write(Stream stream, std::string_view text) {
+    // The terminal takes the locale's bytes, UTF-8 on any system this runs on.
+    std::FILE* file = stream == Stream::Output ? stdout : stderr;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+}
 
 bool inputIsTerminal() {
     return ::isatty(STDIN_FILENO) != 0;

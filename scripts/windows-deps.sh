@@ -235,7 +235,9 @@ build_windows_qt() {
             "$source/configure" -prefix "$prefix" "${qt_configure_flags[@]}" -- -G Ninja \
                 -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
                 -DQT_HOST_PATH_CMAKE_DIR="$windows_qt_host_cmake_dir" &&
-            cmake --build . &&
+            # One job a core: Ninja's default of two more only makes the
+            # machine's other work wait.
+            cmake --build . --parallel "$(nproc)" &&
             cmake --install .)
 }
 

@@ -1,0 +1,190 @@
+// The settings command's console and files on Windows.
+//
+// Echo goes off through the console's input mode, and a console control
+// handler puts the mode back on Ctrl+C, Ctrl+Break and a closed console
+// window: the mode belongs to the console, which the shell goes on using.
+//
+// Windows has no file modes. The files take the access list that their
+// folder passes on: %APPDATA% lies in the user's profile, which only the user,
+// the administrators and the system can read; in %PROGRAMDATA% every user
+// reads what an administrator wrote and only administrators change it (as
+// long as the Kervistest folder is not one that a user made first: the README
+// says so). So createFilesFor does nothing here, and Qt's
+// QFile::setPermissions only clears the read-only attribute.
+#include "settingsconsole.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace settingsconsole {
+
+namespace {
+
+std::string utf8Of(const wchar_t* text, int length) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// The system's reason for the last failed call, in its own language.
+std::string lastErrorText() {
+    const DWORD error = ::GetLastError();
+    wchar_t* message = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? utf8Of(message, static_cast<int>(length)) : std::string();
+    ::LocalFree(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? "ошибка " + std::to_string(error) : text;
+}
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + lastErrorText());
+}
+
+bool isConsole(HANDLE handle, DWORD& mode) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// The input mode before echo went off. The control handler runs on a thread
+// of its own, so the mode is changed under a lock, and once the handler has
+// put it back nothing turns echo off again: the process is ending.
+SRWLOCK modeLock = SRWLOCK_INIT;
+DWORD savedMode = 0;
+bool echoIsOff = false;
+bool ending = false;
+
+void restoreLocked() {
+    if (echoIsOff) {
+        ::SetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), savedMode);
+        echoIsOff = false;
+    }
+}
+
+void restore() {
+    ::AcquireSRWLockExclusive(&modeLock);
+    restoreLocked();
+    ::ReleaseSRWLockExclusive(&modeLock);
+}
+
+BOOL WINAPI restoreOnBreak(DWORD) {
+    ::AcquireSRWLockExclusive(&modeLock);
+    restoreLocked();
+    ending = true;
+    ::ReleaseSRWLockExclusive(&modeLock);
+    // The next handler, the system's own, ends the process.
+    return FALSE;
+}
+
+bool echoOff() {
+    ::AcquireSRWLockExclusive(&modeLock);
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    // Line input stays on: the console still edits the line and hands it over
+    // at Enter.
+    const bool done =
+        !ending && ::SetConsoleMode(input, (savedMode | ENABLE_LINE_INPUT) & ~ENABLE_ECHO_INPUT);
+    echoIsOff = done;
+    ::ReleaseSRWLockExclusive(&modeLock);
+    return done;
+}
+
+bool echoIsOffNow() {
+    ::AcquireSRWLockShared(&modeLock);
+    const bool off = echoIsOff;
+    ::ReleaseSRWLockShared(&modeLock);
+    return off;
+}
+
+} // namespace
+
+void write(Stream stream, std::string_view text) {
+    const HANDLE handle =
+        ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode;
+    if (!isConsole(handle, mode)) {
+        // A file or a pipe gets the UTF-8 bytes as they are.
+        while (!text.empty()) {
+            DWORD written = 0;
+            const DWORD size = static_cast<DWORD>(text.size());
+            if (!::WriteFile(handle, text.data(), size, &written, nullptr) || written == 0)
+                return;
+            text.remove_prefix(written);
+        }
+        return;
+    }
+    // A console shows its own code page's bytes (866 for Russian): it gets
+    // the characters instead.
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0)
+        return;
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          length);
+    DWORD written;
+    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+bool inputIsTerminal() {
+    // A redirected file, a pipe or NUL is no console.
+    DWORD mode;
+    return isConsole(::GetStdHandle(STD_INPUT_HANDLE), mode);
+}
+
+bool readInputByte(char& byte) {
+    DWORD got = 0;
+    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // The writer of a pipe has gone, or Ctrl+C broke off a console read.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_OPERATION_ABORTED)
+            return false;
+        fail("ошибка чтения стандартного ввода");
+    }
+    if (got == 0)
+        return false;
+    // The newline still shows, so the next prompt starts on a line of its own.
+    if (byte == '\n' && echoIsOffNow())
+        write(Stream::Error, "\r\n");
+    return true;
+}
+
+EchoOff::EchoOff() {
+    DWORD mode;
+    if (!isConsole(::GetStdHandle(STD_INPUT_HANDLE), mode))
+        fail("не удалось прочитать настройки консоли");
+    ::AcquireSRWLockExclusive(&modeLock);
+    savedMode = mode;
+    ::ReleaseSRWLockExclusive(&modeLock);
+    if (!::SetConsoleCtrlHandler(restoreOnBreak, TRUE))
+        fail("не удалось перехватить Ctrl+C");
+    if (!echoOff()) {
+        const DWORD error = ::GetLastError();
+        ::SetConsoleCtrlHandler(restoreOnBreak, FALSE);
+        ::SetLastError(error);
+        fail("не удалось отключить эхо консоли");
+    }
+}
+
+EchoOff::~EchoOff() {
+    restore();
+    ::SetConsoleCtrlHandler(restoreOnBreak, FALSE);
+}
+
+void restoreTerminal() {
+    restore();
+}
+
+void createFilesFor(Readers) {
+    // The folder's access list decides; see the top of this file.
+}
+
+} // namespace settingsconsole
