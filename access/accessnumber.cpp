@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessnumber.h"
 
 #include "common/kervistesterror.h"

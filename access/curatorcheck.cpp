@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "curatorcheck.h"
 
 #include "access/accessnumber.h"

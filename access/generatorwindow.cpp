@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generatorwindow.h"
 
 #include "access/accessnumber.h"

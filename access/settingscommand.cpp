@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kervistest-settings: writes the curator check's secrets into the settings file
 // the program reads, as Argon2id hashes, and turns the curator tools on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings command's terminal and file modes on a POSIX system.
 #include "settingsconsole.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings command's console and files on Windows.
 //
 // Echo goes off through the console's input mode, and a console control

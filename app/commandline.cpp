@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 
 #include "common/version.h"
+#include "quiz/bankfingerprint.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -170,7 +171,12 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(parsed.version)) {
-        std::printf("kervistest %s\n", kProgramVersion);
+        // The bank's fingerprint tells a curator whether a testee's build has
+        // the same questions: a result code names questions by their place.
+        const QString line =
+            QStringLiteral("Kervistest %1, вопросы %2\n")
+                .arg(QLatin1String(kProgramVersion), QLatin1String(kQuestionBankFingerprint));
+        std::fputs(line.toLocal8Bit().constData(), stdout);
         return 0;
     }
     return std::nullopt;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deploymentsettings.h"
 
 #include "common/switchvalue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "regionalsettings.h"
 
 #include "ui/textconv.h"

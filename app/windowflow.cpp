@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windowflow.h"
 
 #include "access/generatorwindow.h"

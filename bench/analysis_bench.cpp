@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
 #include "benchsupport.h"
 #include "page/reportpage.h"

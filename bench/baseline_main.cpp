@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up baseline: a bare Qt Widgets program with one window of the entry
 // window's size holding a text browser, set up as the program's main() is.
 #include <QApplication>

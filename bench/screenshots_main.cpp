@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the pictures of the README: starts the program's windows, brings each
 // into a state worth showing and saves it as PNG into the directory given.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a program built for the start-up benchmark: once the first window
 // has been exposed and painted, writes "shown <peak resident KiB> <monotonic
 // clock, ns>" on standard output and ends the event loop. The program itself is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: thousands of analyses in one process, then whole test runs through the
 // real windows offscreen, each with a new set of windows, printing the resident
 // size and the heap in use as it goes. Fails when the heap in use grows by more

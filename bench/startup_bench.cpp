@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up benchmark: runs each program many times, interleaved, and measures the
 // wall time from just before the process is spawned until it reports its first
 // window shown (see shownprobe.cpp), by the monotonic clock reading the program

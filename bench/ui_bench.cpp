@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses of the test window's buttons, driven through the real windows
 // offscreen: each time runs from the click until the page view has loaded the
 // page and the queued repaint is done.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 GCC, the variant
 # with POSIX threads (g++-mingw-w64-x86-64-posix), whose libstdc++ has
 # std::thread and std::mutex.

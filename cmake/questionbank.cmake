@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The question bank at build time: its shape check, its Windows-1251 bytes and
 # its fingerprint. The build runs it before anything is compiled from the bank,
 # and scripts/check-questions runs the same check on any file:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kervistesterror.h"
 
 std::string errorBoxText(const std::string& message) {

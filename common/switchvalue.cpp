@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "switchvalue.h"
 
 #include <algorithm>

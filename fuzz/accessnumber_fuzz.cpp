@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary nick bytes (Windows-1251) through the access number, for every
 // TimeSum from 1 to 70. The only errors are the designed conversion and
 // overflow errors, each where the nick calls for it; every number text is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary code text through the result-code analysis, with the real question
 // bank and a page file on disk. The only error it may raise is the conversion
 // error of a wrong group's answer character, and what it leaves behind must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary date and time texts through the curator check's reading of them.
 // The only error is the integer conversion error of the piece that is no whole
 // number, and a text that reads gives the numbers its characters spell. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pagefile.h"
 
 #include "common/kervistesterror.h"

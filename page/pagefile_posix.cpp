@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file on a POSIX system: paths are the system's own bytes, never
 // converted on their way to the system calls.
 #include "pagefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file on Windows: paths are the system's own wide characters, never
 // converted on their way to the system calls.
 //

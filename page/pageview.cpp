@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pageview.h"
 
 #include "page/pagefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reportpage.h"
 
 #include "common/kervistesterror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entrywindow.h"
 
 #include "ui/accessibility.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "questionschedule.h"
 
 #include <algorithm>

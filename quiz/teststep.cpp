@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "teststep.h"
 
 #include "common/cp1251.h"

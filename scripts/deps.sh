@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the tools need, when
 # any is missing. Sourced by the scripts next to it.
 kervistest_packages=(

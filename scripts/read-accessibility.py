@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads Kervistest's windows through the desktop accessibility bus (AT-SPI),
 as a screen reader reads them, while it drives the program by keyboard alone.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The libraries that the Windows build needs, cross-built from Debian's own
 # sources with Debian's MinGW-w64 GCC and kept outside the clone. Sourced by
 # scripts/test-windows and scripts/build-windows, after scripts/deps.sh.
@@ -14,6 +15,11 @@ windows_triple=x86_64-w64-mingw32
 windows_cc=${windows_triple}-gcc-posix
 windows_cxx=${windows_triple}-g++-posix
 windows_toolchain_file="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-w64.cmake"
+# The toolchain file as the cache keys name it: its SHA-256 without its licence
+# line, which names no build setting.
+windows_toolchain_digest() {
+    grep -v '^# SPDX-License-Identifier:' "$windows_toolchain_file" | sha256sum | cut -c 1-64
+}
 kervistest_cache="${XDG_CACHE_HOME:-$HOME/.cache}/kervistest"
 windows_deps_cache="$kervistest_cache/windows"
 
@@ -203,7 +209,7 @@ windows_googletest() {
     version="$(dpkg-query -W -f='${Version}' googletest)"
     key="source: googletest $version
 configure: ${googletest_cmake_flags[*]}
-toolchain: $(sha256sum <"$windows_toolchain_file" | cut -c 1-64)
+toolchain: $(windows_toolchain_digest)
 compiler: $(windows_compiler_id)"
     windows_cached_install googletest "$version" "$key" build_windows_googletest
 }
@@ -246,7 +252,7 @@ windows_qt() {
     local key
     key="source: qt6-base $qt_version
 configure: ${qt_configure_flags[*]} -G Ninja -DQT_HOST_PATH_CMAKE_DIR=$windows_qt_host_cmake_dir
-toolchain: $(sha256sum <"$windows_toolchain_file" | cut -c 1-64)
+toolchain: $(windows_toolchain_digest)
 host Qt: $(dpkg-query -W -f='${Package}=${Version}\n' qt6-base-dev qt6-base-dev-tools)
 compiler: $(windows_compiler_id)"
     windows_cached_install qt6-base "$qt_version" "$key" build_windows_qt

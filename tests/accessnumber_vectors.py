@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Derives access-number test vectors apart from the C++ code, with exact rationals.
 
 The extended format is emulated with fractions.Fraction: every multiply-by-10 and

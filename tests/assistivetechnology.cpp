@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "assistivetechnology.h"
 
 #include <QtGui/private/qguiapplication_p.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into the settings command by a test: before each chmod() it notes
 // the mode the file has at that moment, "<octal mode> <path>" a line, in the
 // file named by KERVISTEST_CHMOD_LOG. A file that was ever readable by others

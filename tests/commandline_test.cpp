@@ -3,6 +3,7 @@
 // with the X11 platform that would need one.
 
 #include "common/version.h"
+#include "quiz/bankfingerprint.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,8 +61,9 @@ protected:
     QTemporaryDir directory_;
 };
 
-TEST_P(CommandLineTest, VersionPrintsTheProjectVersion) {
-    const std::string expected = std::string("kervistest ") + kProgramVersion + "\n";
+TEST_P(CommandLineTest, VersionPrintsTheProjectVersionAndTheBanksFingerprint) {
+    const std::string expected = std::string("Kervistest ") + kProgramVersion + ", вопросы " +
+                                 kQuestionBankFingerprint + "\n";
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-v")},
           // A Qt option with its value is read past, as QApplication reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "access/curatorcheck.h"
 #include "common/kervistesterror.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
 #include "quiz/entrywindow.h"
 #include "quiz/questionbank.h"

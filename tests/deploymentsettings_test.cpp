@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
 #include "app/deploymentsettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-system faults met through the real windows: the page file is a
 // directory, the disk is full, the current directory is gone. Each press under
 // a fault shows the designed message and the program goes on with its run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs the fuzz targets found faults with, replayed where the user meets
 // them.
 #include "access/generatorwindow.h"

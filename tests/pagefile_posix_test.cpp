@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file where only a POSIX system can show the fault: folder names in
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/kervistesterror.h"
 #include "page/pagefile.h"
 #include "page/reportpage.h"

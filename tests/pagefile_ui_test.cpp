@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file through the real windows in folders that real machines have:
 // a folder name that is no UTF-8 text, a FIFO, and files or links that another
 // user left in a shared folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The page file's tests: a fresh folder for each, and a display that records

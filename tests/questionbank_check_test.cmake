@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The build's question-bank check, run as the build runs it, on banks written
 # here: a well-formed one and variants that each break one rule.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quiz/questionschedule.h"
 #include "scriptedrandom.h"
 

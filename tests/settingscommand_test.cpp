@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kervistest-settings run as a deployment runs it, then its file read back the
 // way the program reads it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "access/generatorwindow.h"
 #include "page/pageview.h"
 #include "quiz/entrywindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/switchvalue.h"
 
 #include <gtest/gtest.h>

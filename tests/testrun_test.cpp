@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/kervistesterror.h"
 #include "quiz/testrun.h"
 #include "scriptedrandom.h"

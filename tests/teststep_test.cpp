@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/cp1251.h"
 #include "quiz/questionbank.h"
 #include "quiz/teststep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "access/generatorwindow.h"
 #include "common/cp1251.h"
 #include "quiz/entrywindow.h"

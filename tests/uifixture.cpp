@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "uifixture.h"
 
 #include "ui/errorreporter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errorreporter.h"
 
 #include "common/kervistesterror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "nickvalidator.h"
 
 #include "ui/textconv.h"

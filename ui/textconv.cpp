@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textconv.h"
 
 #include "common/cp1251.h"

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The Windows installer: Kervistest for every user of the machine, in Program
 ; Files, with a Start-menu entry and an uninstaller listed among the installed
 ; programs. /S installs (and Uninstall.exe /S removes) without a question.
