@@ -56,8 +56,8 @@ WindowFlow::WindowFlow(TestWindowSetup setup, std::function<void()> terminate)
     firstFrameWatch_ = std::make_unique<FirstFrameWatch>(entryWindow_->windowHandle(),
                                                          [this] { completeStartUp(); });
     // The page and the order are in place before the event loop runs, so no
-    // input can reach a window before them. A failing page write ends the
-    // sequence there: the order stays undrawn.
+    // input can reach a window before them. A failing page write is shown
+    // here; the order is drawn all the same.
     ErrorReporter::guard([this] { beginTestRun(testRun_, *setup_.random, setup_.clock); });
 }
 
