@@ -21,3 +21,29 @@ install_missing_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Starts a virtual X display (Xvfb, SIZE such as 1024x768) on a number that no
+# other display holds, and exports DISPLAY once it takes connections. Its
+# process id is left in virtual_display_pid for the caller's exit trap; Xvfb's
+# own messages go to LOG. Fails when no display would start.
+start_virtual_display() {
+    local size="$1" log="${2:-/dev/null}" number
+    virtual_display_pid=""
+    for _ in $(seq 1 20); do
+        number=$((100 + RANDOM % 800))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+        virtual_display_pid=$!
+        for _ in $(seq 1 40); do
+            kill -0 "$virtual_display_pid" 2>/dev/null || break
+            if [ -S "/tmp/.X11-unix/X$number" ]; then
+                export DISPLAY=":$number"
+                return 0
+            fi
+            sleep 0.25
+        done
+        kill "$virtual_display_pid" 2>/dev/null || true
+        virtual_display_pid=""
+    done
+    return 1
+}
