@@ -12,7 +12,22 @@ extern const char kQuestionBankCp1251[];
 extern const unsigned long kQuestionBankCp1251Size;
 
 namespace {
+
 constexpr std::size_t kBankLines = std::size_t{kQuestionCount} * QuestionBank::kLinesPerQuestion;
+
+// The lines of `text`, each ended by LF or by the text's end.
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(kBankLines);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 QuestionBank::QuestionBank(std::vector<std::string> lines) : lines_(std::move(lines)) {
@@ -29,12 +44,7 @@ const std::string& QuestionBank::line(int index) const {
 
 QuestionBank QuestionBank::fromUtf8(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view utf8 = text.substr(start, end - start);
+    for (std::string_view utf8 : linesOf(text)) {
         if (!utf8.empty() && utf8.back() == '\r')
             utf8.remove_suffix(1);
         auto bytes = cp1251::fromUtf8(utf8);
@@ -42,23 +52,15 @@ QuestionBank QuestionBank::fromUtf8(std::string_view text) {
             throw KervisError("Question bank line " + std::to_string(lines.size() + 1) +
                               " has a character without a Windows-1251 code");
         lines.push_back(std::move(*bytes));
-        start = end + 1;
     }
     return QuestionBank(std::move(lines));
 }
 
 const QuestionBank& QuestionBank::builtIn() {
     static const QuestionBank bank = [] {
-        const std::string_view bytes(kQuestionBankCp1251, kQuestionBankCp1251Size);
-        std::vector<std::string> lines;
-        lines.reserve(kBankLines);
-        std::size_t start = 0;
-        while (start < bytes.size()) {
-            const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-            lines.emplace_back(bytes.substr(start, end - start));
-            start = end + 1;
-        }
-        return QuestionBank(std::move(lines));
+        const std::vector<std::string_view> lines =
+            linesOf(std::string_view(kQuestionBankCp1251, kQuestionBankCp1251Size));
+        return QuestionBank(std::vector<std::string>(lines.begin(), lines.end()));
     }();
     return bank;
 }
