@@ -2,7 +2,7 @@
 #include "app/commandline.h"
 
 #include "common/version.h"
-#include "quiz/bankfingerprint.h"
+#include "bank/bankfingerprint.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "windowflow.h"
 
-#include "access/generatorwindow.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
 #include "ui/errorreporter.h"
 
 #include <QEvent>

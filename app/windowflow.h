@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "quiz/testwindow.h"
+#include "widgets/testwindow.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "analysis/analysis.h"
 #include "benchsupport.h"
 #include "page/reportpage.h"
-#include "quiz/questionbank.h"
+#include "bank/questionbank.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/random.h"
-#include "quiz/questionschedule.h"
+#include "testrun/questionschedule.h"
 
 #include <benchmark/benchmark.h>
 

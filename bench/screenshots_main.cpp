@@ -3,12 +3,12 @@
 // into a state worth showing and saves it as PNG into the directory given.
 //
 //   kervistest_screenshots OUTPUT_DIRECTORY
-#include "access/generatorwindow.h"
+#include "widgets/generatorwindow.h"
 #include "app/windowflow.h"
 #include "benchsupport.h"
-#include "page/pageview.h"
-#include "quiz/entrywindow.h"
-#include "quiz/testwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/entrywindow.h"
+#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
 
 #include <QApplication>

@@ -10,9 +10,9 @@
 #include "benchsupport.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
 #include "benchsupport.h"
-#include "page/pageview.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "fuzzcheck.h"
 #include "page/pagefile.h"
 #include "page/reportpage.h"
-#include "quiz/questionbank.h"
+#include "bank/questionbank.h"
 
 #include <algorithm>
 #include <cstdint>

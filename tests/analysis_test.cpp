@@ -4,7 +4,7 @@
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
-#include "quiz/questionbank.h"
+#include "bank/questionbank.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // with the X11 platform that would need one.
 
 #include "common/version.h"
-#include "quiz/bankfingerprint.h"
+#include "bank/bankfingerprint.h"
 
 #include <QCoreApplication>
 #include <QDir>

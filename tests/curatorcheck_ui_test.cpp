@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "uifixture.h"
 
 #include "testsecrets.h"

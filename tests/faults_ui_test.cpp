@@ -4,15 +4,15 @@
 // a fault shows the designed message and the program goes on with its run
 // state, result code and fields intact; once the fault is gone the next press
 // works and writes the page.
-#include "access/generatorwindow.h"
+#include "widgets/generatorwindow.h"
 #include "analysis/analysis.h"
 #include "common/cp1251.h"
 #include "page/pagefile.h"
-#include "page/pageview.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/teststep.h"
-#include "quiz/testwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "testrun/teststep.h"
+#include "widgets/testwindow.h"
 #include "uifixture.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Inputs the fuzz targets found faults with, replayed where the user meets
 // them.
-#include "access/generatorwindow.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "uifixture.h"
 
 #include <QLabel>

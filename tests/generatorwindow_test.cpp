@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "access/generatorwindow.h"
+#include "widgets/generatorwindow.h"
 #include "uifixture.h"
 
 #include <QAccessible>

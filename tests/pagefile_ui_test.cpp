@@ -3,10 +3,10 @@
 // a folder name that is no UTF-8 text, a FIFO, and files or links that another
 // user left in a shared folder.
 #include "common/cp1251.h"
-#include "page/pageview.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "uifixture.h"
 
 #include <QTest>

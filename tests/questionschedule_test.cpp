@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "quiz/questionschedule.h"
+#include "testrun/questionschedule.h"
 #include "scriptedrandom.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "access/generatorwindow.h"
-#include "page/pageview.h"
-#include "quiz/entrywindow.h"
-#include "quiz/questionbank.h"
-#include "quiz/testwindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/entrywindow.h"
+#include "bank/questionbank.h"
+#include "widgets/testwindow.h"
 #include "uifixture.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/kervistesterror.h"
-#include "quiz/testrun.h"
+#include "testrun/testrun.h"
 #include "scriptedrandom.h"
 
 #include <filesystem>

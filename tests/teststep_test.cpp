@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/cp1251.h"
-#include "quiz/questionbank.h"
-#include "quiz/teststep.h"
+#include "bank/questionbank.h"
+#include "testrun/teststep.h"
 #include "scriptedrandom.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "testwindow.h"
 
 #include "analysis/analysis.h"
-#include "page/pageview.h"
-#include "quiz/questionbank.h"
-#include "quiz/questionschedule.h"
+#include "widgets/pageview.h"
+#include "bank/questionbank.h"
+#include "testrun/questionschedule.h"
 #include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"

@@ -3,7 +3,7 @@
 
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "quiz/questionschedule.h"
+#include "testrun/questionschedule.h"
 
 #include <exception>
 

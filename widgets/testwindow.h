@@ -4,9 +4,9 @@
 #include "access/curatorcheck.h"
 #include "common/random.h"
 #include "page/reportpage.h"
-#include "quiz/runstate.h"
-#include "quiz/testrun.h"
-#include "quiz/teststep.h"
+#include "testrun/runstate.h"
+#include "testrun/testrun.h"
+#include "testrun/teststep.h"
 
 #include <QWidget>
 #include <array>

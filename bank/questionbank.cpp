@@ -3,7 +3,7 @@
 
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "quiz/runstate.h"
+#include "testrun/runstate.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
-#include "access/settingsconsole.h"
+#include "settingscommand/settingsconsole.h"
 #include "common/version.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "teststep.h"
 
 #include "common/cp1251.h"
-#include "quiz/questionbank.h"
-#include "quiz/questionschedule.h"
+#include "bank/questionbank.h"
+#include "testrun/questionschedule.h"
 
 AnswerRows drawAnswerRows(RandomSource& random) {
     AnswerRows rows{};

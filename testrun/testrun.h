@@ -3,7 +3,7 @@
 
 #include "common/random.h"
 #include "page/reportpage.h"
-#include "quiz/runstate.h"
+#include "testrun/runstate.h"
 
 #include <string>
 

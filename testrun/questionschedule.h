@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/random.h"
-#include "quiz/runstate.h"
+#include "testrun/runstate.h"
 
 #include <optional>
 
