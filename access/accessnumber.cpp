@@ -69,7 +69,7 @@ std::string nickCodeText(std::string_view nickCp1251) {
     return text;
 }
 
-long double NickCodeNumber(std::string_view nickCp1251) {
+long double nickCodeNumber(std::string_view nickCp1251) {
     const ExtendedPrecision precision;
     const std::string text = nickCodeText(nickCp1251);
     if (text.empty() || text.size() > kMaxCodeDigits)
@@ -86,11 +86,11 @@ long double NickCodeNumber(std::string_view nickCp1251) {
     return value;
 }
 
-int TimeSum(int day, int month, int hour, int slot) {
+int timeSum(int day, int month, int hour, int slot) {
     return day + month + hour + slot - 1;
 }
 
-std::string NumberText(long double value, char decimalSeparator) {
+std::string numberText(long double value, char decimalSeparator) {
     // Never met by an access number; written as the run-time library writes them.
     if (std::isnan(value))
         return "NAN";
@@ -167,13 +167,13 @@ std::string NumberText(long double value, char decimalSeparator) {
     return text;
 }
 
-std::string AccessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator) {
+std::string accessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator) {
     const ExtendedPrecision precision;
-    const long double number = NickCodeNumber(nickCp1251);
+    const long double number = nickCodeNumber(nickCp1251);
     // One multiplication, rounded once to the extended format.
     long double product = static_cast<long double>(timeSum) * number;
     ExtendedPrecision::settle(product);
     if (std::isinf(product))
         throw KervisError("Floating point overflow");
-    return NumberText(product, decimalSeparator);
+    return numberText(product, decimalSeparator);
 }

@@ -19,15 +19,15 @@ std::string nickCodeText(std::string_view nickCp1251);
 // is empty or beyond the extended range. On x86 it computes with the x87
 // precision control at 64 bits, whatever the caller set, and restores the
 // caller's setting afterwards; so does AccessNumber.
-long double NickCodeNumber(std::string_view nickCp1251);
+long double nickCodeNumber(std::string_view nickCp1251);
 
 // day + month + hour + slot - 1; 1 (1 January, 0:00) to 70 (31 December, 23:50).
-int TimeSum(int day, int month, int hour, int slot);
+int timeSum(int day, int month, int hour, int slot);
 
 // A value with at most 15 significant digits, plain up to 15 integer digits and
 // in exponent form beyond ("1,9597982002022E15" with a comma as separator).
-std::string NumberText(long double value, char decimalSeparator);
+std::string numberText(long double value, char decimalSeparator);
 
-// NumberText of TimeSum x NickCodeNumber(nick), the product rounded once.
+// NumberText of TimeSum x nickCodeNumber(nick), the product rounded once.
 // Throws KervisError "Floating point overflow" when the product leaves the range.
-std::string AccessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator);
+std::string accessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator);

@@ -88,8 +88,8 @@ std::string curatorNumberText(std::string_view loginCp1251, const LocalClockRead
                               char decimalSeparator) {
     const DateTextPieces date = readCuratorDateText(curatorDateText(now));
     const TimeTextPieces time = readCuratorTimeText(curatorTimeText(now));
-    const int timeSum = TimeSum(date.day, date.month, time.hour, time.slot);
-    return AccessNumber(loginCp1251, timeSum, decimalSeparator);
+    const int sum = timeSum(date.day, date.month, time.hour, time.slot);
+    return accessNumber(loginCp1251, sum, decimalSeparator);
 }
 
 bool isPrintableAscii(std::string_view text) {

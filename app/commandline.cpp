@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
 
-#include "common/version.h"
 #include "bank/bankfingerprint.h"
+#include "common/version.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -55,9 +55,9 @@ DeploymentSettings readDeploymentSettings() {
     // The user scope falls back to the system scope key by key.
     const QSettings file(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
     DeploymentSettings settings;
-    settings.CuratorTools = curatorToolsOn(file);
-    settings.AccessPrefixA = file.value(QStringLiteral("AccessPrefixA")).toString().toStdString();
-    settings.AccessPrefixB = file.value(QStringLiteral("AccessPrefixB")).toString().toStdString();
-    settings.MasterCode = file.value(QStringLiteral("MasterCode")).toString().toStdString();
+    settings.curatorTools = curatorToolsOn(file);
+    settings.accessPrefixA = file.value(QStringLiteral("AccessPrefixA")).toString().toStdString();
+    settings.accessPrefixB = file.value(QStringLiteral("AccessPrefixB")).toString().toStdString();
+    settings.masterCode = file.value(QStringLiteral("MasterCode")).toString().toStdString();
     return settings;
 }

@@ -8,11 +8,11 @@ struct DeploymentSettings {
     // Offers the curator side through keyboard shortcuts. On only for "true",
     // "1", "yes" or "on" in any case; any other value is named on standard
     // error and turns it off.
-    bool CuratorTools = false;
+    bool curatorTools = false;
     // Argon2id hash strings of the curator check's secrets; empty when unset.
-    std::string AccessPrefixA;
-    std::string AccessPrefixB;
-    std::string MasterCode;
+    std::string accessPrefixA;
+    std::string accessPrefixB;
+    std::string masterCode;
 };
 
 // The INI file of organisation "Kervistest", application "kervistest": the

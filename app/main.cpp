@@ -23,9 +23,9 @@ int main(int argc, char* argv[]) {
 
     const DeploymentSettings settings = readDeploymentSettings();
     TestWindowSetup setup;
-    setup.curatorTools = settings.CuratorTools;
+    setup.curatorTools = settings.curatorTools;
     setup.curatorSecrets =
-        CuratorSecrets(settings.AccessPrefixA, settings.AccessPrefixB, settings.MasterCode);
+        CuratorSecrets(settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
     setup.decimalSeparator = userDecimalSeparator();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "windowflow.h"
 
-#include "widgets/generatorwindow.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
 #include "ui/errorreporter.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
 
 #include <QEvent>
 #include <QMetaObject>

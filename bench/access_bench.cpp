@@ -21,7 +21,7 @@ std::string cyrillicNick(int length) {
 void BM_NickCodeNumber(benchmark::State& state) {
     const std::string nick = cyrillicNick(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(NickCodeNumber(nick));
+        benchmark::DoNotOptimize(nickCodeNumber(nick));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 // A usual nick, a long one, and close to the longest the extended format holds.
@@ -31,16 +31,16 @@ BENCHMARK(BM_NickCodeNumber)->Arg(8)->Arg(32)->Arg(1600);
 // its text.
 void BM_AccessNumber(benchmark::State& state) {
     const std::string nick = cyrillicNick(static_cast<int>(state.range(0)));
-    const int timeSum = TimeSum(31, 12, 23, 6);
+    const int latestSlot = timeSum(31, 12, 23, 5);
     for (auto _ : state)
-        benchmark::DoNotOptimize(AccessNumber(nick, timeSum, ','));
+        benchmark::DoNotOptimize(accessNumber(nick, latestSlot, ','));
 }
 BENCHMARK(BM_AccessNumber)->Arg(8)->Arg(32)->Arg(1600);
 
 void BM_NumberText(benchmark::State& state) {
-    const long double value = NickCodeNumber(cyrillicNick(8)) * 70.0L;
+    const long double value = nickCodeNumber(cyrillicNick(8)) * 70.0L;
     for (auto _ : state)
-        benchmark::DoNotOptimize(NumberText(value, ','));
+        benchmark::DoNotOptimize(numberText(value, ','));
 }
 BENCHMARK(BM_NumberText);
 

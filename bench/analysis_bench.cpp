@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
+#include "bank/questionbank.h"
 #include "benchsupport.h"
 #include "page/reportpage.h"
-#include "bank/questionbank.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // into a state worth showing and saves it as PNG into the directory given.
 //
 //   kervistest_screenshots OUTPUT_DIRECTORY
-#include "widgets/generatorwindow.h"
 #include "app/windowflow.h"
 #include "benchsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
-#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/testwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     // its result code.
     generator.hide();
     testWindow.show();
-    for (int step = 0; testWindow.runState().StepNo < 75; ++step) {
+    for (int step = 0; testWindow.runState().stepNo < 75; ++step) {
         // q1 always carries the right answer, whatever row it stands in.
         const char* option = step % 4 == 3 ? kOptionNames[1 + step % 3] : "q1";
         choose(testWindow, option);

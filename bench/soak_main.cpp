@@ -7,13 +7,13 @@
 //   soak [--analyses N] [--runs N] [--limit-kb K]   (10000, 50, 1024)
 #include "analysis/analysis.h"
 #include "app/windowflow.h"
+#include "bank/questionbank.h"
 #include "benchsupport.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
-#include "widgets/entrywindow.h"
-#include "bank/questionbank.h"
-#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
+#include "widgets/entrywindow.h"
+#include "widgets/testwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,12 +6,12 @@
 //   ui_bench [--runs N]    N whole tests, each followed by ten analyses
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
-#include "benchsupport.h"
-#include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
+#include "benchsupport.h"
 #include "ui/errorreporter.h"
+#include "widgets/entrywindow.h"
+#include "widgets/pageview.h"
+#include "widgets/testwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,13 +108,13 @@ int main(int argc, char** argv) {
 
         // The first press shows the first question and records nothing; the one
         // that records the last answer shows the summary.
-        for (int press = 0; form.runState().StepNo < kQuestionCount; ++press) {
+        for (int press = 0; form.runState().stepNo < kQuestionCount; ++press) {
             const bool first = press == 0;
             const double time = pressAndLoad(next, view, &nextHandler);
             allPresses.push_back(time);
             if (first)
                 firstPress.push_back(time);
-            else if (form.runState().StepNo == kQuestionCount)
+            else if (form.runState().stepNo == kQuestionCount)
                 summaryPress.push_back(time);
             else
                 questionPress.push_back(time);

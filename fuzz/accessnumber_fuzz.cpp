@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int timeSum = 1; timeSum <= 70; ++timeSum) {
         std::string text;
         try {
-            text = AccessNumber(nick, timeSum, kSeparator);
+            text = accessNumber(nick, timeSum, kSeparator);
         } catch (const KervisError& error) {
             const std::string message = error.what();
             if (message == "Floating point overflow") {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzExpect(!overflowed, "a number after an overflow at a smaller TimeSum", text);
         fuzzExpect(wellFormed(text), "a malformed number text", text);
 
-        const long double exact = static_cast<long double>(timeSum) * NickCodeNumber(nick);
+        const long double exact = static_cast<long double>(timeSum) * nickCodeNumber(nick);
         const long double shown = valueOf(text);
         if (exact < 1e15L) {
             // Whole numbers below 10^15 are written out in full, exactly.

@@ -5,12 +5,12 @@
 // agree with the code: the count of right groups before any failure, and a page
 // file holding what the last write wrote.
 #include "analysis/analysis.h"
+#include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "fuzzcheck.h"
 #include "page/pagefile.h"
 #include "page/reportpage.h"
-#include "bank/questionbank.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,8 +9,8 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
-#include "settingscommand/settingsconsole.h"
 #include "common/version.h"
+#include "settingscommand/settingsconsole.h"
 
 #include <QDir>
 #include <QFile>

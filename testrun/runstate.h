@@ -12,10 +12,10 @@ using QuestionSlots = std::array<std::int32_t, kQuestionCount>;
 
 // The test's run record, one for the process, owned beside the test window.
 struct RunState {
-    std::int32_t StepNo = 0;
-    std::int32_t TotalQuestions = 0;
-    std::int32_t CurrentQuestion = 0;
-    QuestionSlots QuestionSchedule{};
-    std::int32_t CorrectCount = 0;
-    std::string ResultCode; // Windows-1251 (in practice ASCII) answer groups
+    std::int32_t stepNo = 0;
+    std::int32_t totalQuestions = 0;
+    std::int32_t currentQuestion = 0;
+    QuestionSlots questionSchedule{};
+    std::int32_t correctCount = 0;
+    std::string resultCode; // Windows-1251 (in practice ASCII) answer groups
 };

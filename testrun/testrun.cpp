@@ -16,7 +16,7 @@ const std::string& introductionLine() {
 }
 
 void beginTestRun(TestRun& run, RandomSource& random, const SeedClock& clock) {
-    run.state.CurrentQuestion = -100;
+    run.state.currentQuestion = -100;
     // The order and the step need no page: a page that cannot be written at
     // start-up is reported, but must not leave the test without its order,
     // which would record questions never shown and fail every press after.
@@ -28,8 +28,8 @@ void beginTestRun(TestRun& run, RandomSource& random, const SeedClock& clock) {
     } catch (const KervisError&) {
         pageFailure = std::current_exception();
     }
-    drawQuestionSchedule(run.state.QuestionSchedule, random, clock);
-    run.state.StepNo = -1;
+    drawQuestionSchedule(run.state.questionSchedule, random, clock);
+    run.state.stepNo = -1;
     if (pageFailure)
         std::rethrow_exception(pageFailure);
 }

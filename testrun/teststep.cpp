@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "teststep.h"
 
-#include "common/cp1251.h"
 #include "bank/questionbank.h"
+#include "common/cp1251.h"
 #include "testrun/questionschedule.h"
 
 AnswerRows drawAnswerRows(RandomSource& random) {
@@ -27,13 +27,13 @@ int optionInRow(const AnswerRows& rows, int row) {
 }
 
 void recordAnswer(RunState& state, int checkedOption) {
-    const auto question = questionAtStep(state.QuestionSchedule, state.StepNo);
+    const auto question = questionAtStep(state.questionSchedule, state.stepNo);
     if (!question)
         return;
-    state.ResultCode += questionCode(*question);
-    state.ResultCode += static_cast<char>('0' + checkedOption);
+    state.resultCode += questionCode(*question);
+    state.resultCode += static_cast<char>('0' + checkedOption);
     if (checkedOption == 1)
-        ++state.CorrectCount;
+        ++state.correctCount;
 }
 
 std::string summaryLine(int correctCount, int questionCount) {

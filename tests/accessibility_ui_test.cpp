@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/generatorwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/testwindow.h"
 
 #include "assistivetechnology.h"
 #include <QAccessible>
@@ -156,7 +156,7 @@ protected:
 
     // The rows every state of the test window shows with a question on screen.
     std::vector<Reading> questionReadings(int number) {
-        const int question = testWindow().runState().CurrentQuestion;
+        const int question = testWindow().runState().currentQuestion;
         std::vector<Reading> rows = {
             {"test", QAccessible::StaticText, QStringLiteral("Вопрос %1 из 75").arg(number)},
             {"next", QAccessible::Button, "продолжить"},
@@ -198,9 +198,9 @@ TEST_F(AccessibilityFixture, TheTestWindowIsReadAsItShowsTheIntroductionQuestion
     pressNext();
     expectReadings(testWindow(), questionReadings(2));
 
-    while (testWindow().runState().StepNo < 75)
+    while (testWindow().runState().stepNo < 75)
         pressNext();
-    const QString code = fromCp1251(testWindow().runState().ResultCode);
+    const QString code = fromCp1251(testWindow().runState().resultCode);
     expectReadings(testWindow(), {
                                      {"test", QAccessible::StaticText, "Результат"},
                                      {"next", QAccessible::Button, "закрыть"},
@@ -211,7 +211,7 @@ TEST_F(AccessibilityFixture, TheTestWindowIsReadAsItShowsTheIntroductionQuestion
 
     click(testWindow(), "copy");
     settle();
-    const QString correct = QString::number(testWindow().runState().CorrectCount);
+    const QString correct = QString::number(testWindow().runState().correctCount);
     expectReadings(testWindow(),
                    {
                        {"test", QAccessible::StaticText, "Результат"},
@@ -229,7 +229,7 @@ TEST_F(AccessibilityFixture, TheOptionsAndThePageFollowEveryPress) {
     click(app().entryWindow(), "Button1");
     for (int number = 1; number <= 75; ++number) {
         pressNext();
-        const int question = testWindow().runState().CurrentQuestion;
+        const int question = testWindow().runState().currentQuestion;
         for (int j = 1; j <= 4; ++j) {
             EXPECT_EQ(nameOf(option(j)), answerText(question, j)) << "press " << number;
             EXPECT_EQ(nameOf(option(j)), option(j)->text());
@@ -361,7 +361,7 @@ TEST_F(AccessibilityFixture, APressTellsAssistiveTechnologyOfTheNewPageOnceTheVi
     click(app().entryWindow(), "Button1");
     activate(testWindow());
     pressNext();
-    ASSERT_EQ(testWindow().runState().StepNo, 0);
+    ASSERT_EQ(testWindow().runState().stepNo, 0);
 
     reader.events.clear();
     click(testWindow(), "next");
@@ -370,7 +370,7 @@ TEST_F(AccessibilityFixture, APressTellsAssistiveTechnologyOfTheNewPageOnceTheVi
     EXPECT_TRUE(reader.eventsOf(pageView(), QAccessible::NameChanged).empty());
     settle();
 
-    const QString question = questionPlainText(testWindow().runState().CurrentQuestion);
+    const QString question = questionPlainText(testWindow().runState().currentQuestion);
     const auto inserted = reader.eventsOf(pageView(), QAccessible::TextInserted);
     const auto updated = reader.eventsOf(pageView(), QAccessible::TextUpdated);
     ASSERT_EQ(inserted.size() + updated.size(), 1u);
@@ -383,7 +383,7 @@ TEST_F(AccessibilityFixture, APressTellsAssistiveTechnologyOfTheNewPageOnceTheVi
     EXPECT_FALSE(reader.eventsOf(optionInRowOnScreen(0), QAccessible::Focus).empty());
 
     // The analysis: the page and the score are told as the count is read.
-    while (testWindow().runState().StepNo < 75)
+    while (testWindow().runState().stepNo < 75)
         pressNext();
     reader.events.clear();
     click(testWindow(), "copy");
@@ -407,7 +407,7 @@ TEST_F(AccessibilityFixture, AWholeTestTakesTheKeyboardAlone) {
     EXPECT_EQ(focusedControl(), QStringLiteral("next"));
 
     key(Qt::Key_Space); // "Начать тестирование"
-    ASSERT_EQ(testWindow().runState().StepNo, 0);
+    ASSERT_EQ(testWindow().runState().stepNo, 0);
     std::string expectedCode;
     for (int press = 1; press <= 75; ++press) {
         // The focus waits on the top option, the one that is checked.
@@ -425,16 +425,16 @@ TEST_F(AccessibilityFixture, AWholeTestTakesTheKeyboardAlone) {
         QRadioButton* chosen = optionInRowOnScreen(row);
         ASSERT_EQ(focusedControl(), chosen->objectName()) << "question " << press;
         ASSERT_TRUE(chosen->isChecked());
-        expectedCode += questionCode(testWindow().runState().CurrentQuestion) +
+        expectedCode += questionCode(testWindow().runState().currentQuestion) +
                         chosen->objectName().mid(1).toStdString();
 
         // Tab leaves the group for `next`; Space and Enter both press it.
         key(Qt::Key_Tab);
         ASSERT_EQ(focusedControl(), QStringLiteral("next"));
         key(press % 2 ? Qt::Key_Space : Qt::Key_Return);
-        ASSERT_EQ(testWindow().runState().StepNo, press);
+        ASSERT_EQ(testWindow().runState().stepNo, press);
     }
-    EXPECT_EQ(testWindow().runState().ResultCode, expectedCode);
+    EXPECT_EQ(testWindow().runState().resultCode, expectedCode);
 
     // The summary: the focus moves on to "Скопировать", off "закрыть", so a
     // Space too many does not end the program; Shift+Tab walks back past the
@@ -445,7 +445,7 @@ TEST_F(AccessibilityFixture, AWholeTestTakesTheKeyboardAlone) {
     key(Qt::Key_Enter); // "Скопировать"
     EXPECT_TRUE(control(testWindow(), "time")->isVisible());
     EXPECT_EQ(control<QLabel>(testWindow(), "time")->text(),
-              QString::number(testWindow().runState().CorrectCount));
+              QString::number(testWindow().runState().correctCount));
     EXPECT_EQ(focusedControl(), QStringLiteral("copy"));
     key(Qt::Key_Backtab);
     EXPECT_EQ(focusedControl(), QStringLiteral("Edit1"));

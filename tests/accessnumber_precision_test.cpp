@@ -76,20 +76,20 @@ TEST_P(LoweredPrecisionTest, NumbersStayExtendedAndTheSettingComesBack) {
         {"12345678901234567890", 8, 0xe8c5a8e838ed899p+72L, "3,96041220283645E40"},
     };
     for (const auto& c : cases) {
-        const long double number = NickCodeNumber(c.nick);
+        const long double number = nickCodeNumber(c.nick);
         EXPECT_EQ(number, c.nickCodeNumber)
             << "nick " << c.nick << ": " << std::hexfloat << number << ", not " << c.nickCodeNumber;
         EXPECT_EQ(x87ControlWord(), lowered_) << "after NickCodeNumber of " << c.nick;
-        EXPECT_EQ(AccessNumber(c.nick, c.timeSum, ','), c.text)
+        EXPECT_EQ(accessNumber(c.nick, c.timeSum, ','), c.text)
             << "nick " << c.nick << ", TimeSum " << c.timeSum;
         EXPECT_EQ(x87ControlWord(), lowered_) << "after AccessNumber of " << c.nick;
     }
 }
 
 TEST_P(LoweredPrecisionTest, TheSettingComesBackWhenTheDerivationFails) {
-    EXPECT_THROW(AccessNumber("", 1, ','), KervisError);
+    EXPECT_THROW(accessNumber("", 1, ','), KervisError);
     EXPECT_EQ(x87ControlWord(), lowered_);
-    EXPECT_THROW(AccessNumber(std::string(1644, 'z'), 10, ','), KervisError);
+    EXPECT_THROW(accessNumber(std::string(1644, 'z'), 10, ','), KervisError);
     EXPECT_EQ(x87ControlWord(), lowered_);
 }
 

@@ -80,7 +80,7 @@ TEST(AccessNumberTest, NumberTextForms) {
         {123.25L, '.', "123.25"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberText(c.value, c.separator), c.text) << "value " << c.value;
+        EXPECT_EQ(numberText(c.value, c.separator), c.text) << "value " << c.value;
 }
 
 // significand x 2^exponent, exact: the significand fits the 64 bits of the format.
@@ -117,16 +117,16 @@ TEST(AccessNumberTest, NumberTextOnTheEdgeOfTheCut) {
         {exactValue(898266372222472ULL, 40), "9,87654321098773E26"},       // 499526...: raised
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberText(c.value, ','), c.text) << "value " << c.value;
+        EXPECT_EQ(numberText(c.value, ','), c.text) << "value " << c.value;
 }
 
 TEST(AccessNumberTest, TimeSumRange) {
-    EXPECT_EQ(TimeSum(1, 1, 0, 0), 1);
-    EXPECT_EQ(TimeSum(31, 12, 23, 5), 70);
-    EXPECT_EQ(TimeSum(10, 3, 12, 1), 25);
+    EXPECT_EQ(timeSum(1, 1, 0, 0), 1);
+    EXPECT_EQ(timeSum(31, 12, 23, 5), 70);
+    EXPECT_EQ(timeSum(10, 3, 12, 1), 25);
     // 2 March 10:20 and 1 March 11:20.
-    EXPECT_EQ(TimeSum(2, 3, 10, 2), 16);
-    EXPECT_EQ(TimeSum(1, 3, 11, 2), 16);
+    EXPECT_EQ(timeSum(2, 3, 10, 2), 16);
+    EXPECT_EQ(timeSum(1, 3, 11, 2), 16);
 }
 
 struct AccessCase {
@@ -158,7 +158,7 @@ TEST(AccessNumberTest, AccessNumbers) {
         {kLongestNick, 9, "1,0990990990991E4932"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AccessNumber(c.nick, c.timeSum, ','), c.text)
+        EXPECT_EQ(accessNumber(c.nick, c.timeSum, ','), c.text)
             << "nick code " << nickCodeText(c.nick).substr(0, 40) << ", TimeSum " << c.timeSum;
     }
 }
@@ -180,7 +180,7 @@ TEST(AccessNumberTest, AccessNumbersOnTheEdgeOfTheCut) {
         {kSnezhok + "7", 51, "1,06710986907422E21"}, // 49962...: raised
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AccessNumber(c.nick, c.timeSum, ','), c.text)
+        EXPECT_EQ(accessNumber(c.nick, c.timeSum, ','), c.text)
             << "nick code " << nickCodeText(c.nick) << ", TimeSum " << c.timeSum;
     }
 }
@@ -203,14 +203,14 @@ TEST(AccessNumberTest, NickCodeNumberRoundsEveryStep) {
         {kLongestNick, 0x691c3da603ab711bp+16318L},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NickCodeNumber(c.nick), c.value)
+        EXPECT_EQ(nickCodeNumber(c.nick), c.value)
             << "nick code " << nickCodeText(c.nick).substr(0, 40) << ", length " << c.nick.size();
     }
 }
 
 TEST(AccessNumberTest, EmptyNickIsNoNumber) {
     try {
-        AccessNumber("", 1, ',');
+        accessNumber("", 1, ',');
         FAIL() << "an empty nick gave a number";
     } catch (const KervisError& error) {
         EXPECT_STREQ(error.what(), "'' is not a valid floating point value");
@@ -221,19 +221,19 @@ TEST(AccessNumberTest, CodeTextBeyondTheRange) {
     // 4933 digits: one more than the longest.
     const std::string nick = kLongestNick + "\x01";
     try {
-        NickCodeNumber(nick);
+        nickCodeNumber(nick);
         FAIL() << "a code text of 4933 digits gave a number";
     } catch (const KervisError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "'" + repeat("122", 1644) + "1' is not a valid floating point value");
     }
-    EXPECT_THROW(AccessNumber(nick, 1, ','), KervisError);
+    EXPECT_THROW(accessNumber(nick, 1, ','), KervisError);
 }
 
 TEST(AccessNumberTest, ProductBeyondTheRange) {
     // 10 x 1.22E4931 passes the largest extended value, about 1.19E4932.
     try {
-        AccessNumber(kLongestNick, 10, ',');
+        accessNumber(kLongestNick, 10, ',');
         FAIL() << "an overflowing product gave a number";
     } catch (const KervisError& error) {
         EXPECT_STREQ(error.what(), "Floating point overflow");

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
 
+#include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
-#include "bank/questionbank.h"
 
 #include <gtest/gtest.h>
 

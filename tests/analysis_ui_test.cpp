@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "bank/questionbank.h"
+#include "uifixture.h"
+#include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
 #include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
-#include "bank/questionbank.h"
 #include "widgets/testwindow.h"
-#include "uifixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -105,8 +105,8 @@ TEST_F(AnalysisWindowFixture, TheCodeFieldTakesATestersCodeAfterAFinishedTest) {
     for (int press = 0; press < 76; ++press)
         click(app().testWindow(), "next");
     click(app().testWindow(), "copy");
-    EXPECT_EQ(timeText(), QString::number(app().testWindow().runState().CorrectCount));
-    EXPECT_EQ(app().testWindow().runState().StepNo, 75) << "the analysis leaves the run alone";
+    EXPECT_EQ(timeText(), QString::number(app().testWindow().runState().correctCount));
+    EXPECT_EQ(app().testWindow().runState().stepNo, 75) << "the analysis leaves the run alone";
 
     // "Тест" of the generator window turns "Скопировать" back into "Проверить".
     EXPECT_EQ(control<QPushButton>(app().testWindow(), "copy")->text(),
@@ -128,7 +128,7 @@ TEST_F(AnalysisWindowFixture, TheTesteesCopyButtonPutsTheCodeOnTheClipboard) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     click(app().testWindow(), "copy");
-    EXPECT_EQ(clipboard->text().toStdString(), app().testWindow().runState().ResultCode);
+    EXPECT_EQ(clipboard->text().toStdString(), app().testWindow().runState().resultCode);
     EXPECT_TRUE(control(app().testWindow(), "time")->isVisible()) << "the analysis runs too";
 
     // The curator's "Проверить" only analyses.

@@ -2,8 +2,8 @@
 // The program's command line, run as a user runs it: with no display at all and
 // with the X11 platform that would need one.
 
-#include "common/version.h"
 #include "bank/bankfingerprint.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/testwindow.h"
 
 #include "testsecrets.h"
 #include <QApplication>

@@ -40,7 +40,7 @@ protected:
     // The switch as the program reads it, and what it said on standard error.
     static std::pair<bool, std::string> read() {
         ::testing::internal::CaptureStderr();
-        const bool on = readDeploymentSettings().CuratorTools;
+        const bool on = readDeploymentSettings().curatorTools;
         return {on, ::testing::internal::GetCapturedStderr()};
     }
 

@@ -4,16 +4,16 @@
 // a fault shows the designed message and the program goes on with its run
 // state, result code and fields intact; once the fault is gone the next press
 // works and writes the page.
-#include "widgets/generatorwindow.h"
 #include "analysis/analysis.h"
+#include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "page/pagefile.h"
-#include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
-#include "bank/questionbank.h"
 #include "testrun/teststep.h"
-#include "widgets/testwindow.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/pageview.h"
+#include "widgets/testwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,11 +99,11 @@ struct Observed {
     int nextTop;
 
     bool operator==(const Observed& other) const {
-        return run.StepNo == other.run.StepNo && run.TotalQuestions == other.run.TotalQuestions &&
-               run.CurrentQuestion == other.run.CurrentQuestion &&
-               run.QuestionSchedule == other.run.QuestionSchedule &&
-               run.CorrectCount == other.run.CorrectCount &&
-               run.ResultCode == other.run.ResultCode && edit1Text == other.edit1Text &&
+        return run.stepNo == other.run.stepNo && run.totalQuestions == other.run.totalQuestions &&
+               run.currentQuestion == other.run.currentQuestion &&
+               run.questionSchedule == other.run.questionSchedule &&
+               run.correctCount == other.run.correctCount &&
+               run.resultCode == other.run.resultCode && edit1Text == other.edit1Text &&
                edit1Visible == other.edit1Visible && copyVisible == other.copyVisible &&
                copyCaption == other.copyCaption && nextCaption == other.nextCaption &&
                nextTop == other.nextTop;
@@ -111,8 +111,8 @@ struct Observed {
 };
 
 void PrintTo(const Observed& seen, std::ostream* out) {
-    *out << "{StepNo " << seen.run.StepNo << ", CorrectCount " << seen.run.CorrectCount
-         << ", ResultCode \"" << seen.run.ResultCode << "\", Edit1 \""
+    *out << "{StepNo " << seen.run.stepNo << ", CorrectCount " << seen.run.correctCount
+         << ", ResultCode \"" << seen.run.resultCode << "\", Edit1 \""
          << seen.edit1Text.toStdString() << "\"" << (seen.edit1Visible ? " shown" : " hidden")
          << ", copy \"" << seen.copyCaption.toStdString() << "\""
          << (seen.copyVisible ? " shown" : " hidden") << ", next \""
@@ -145,7 +145,7 @@ protected:
 
     // Chooses an answer that varies from press to press, then presses next.
     void answerAndPressNext(int press) {
-        if (run().StepNo >= 0 && run().StepNo < 75) {
+        if (run().stepNo >= 0 && run().stepNo < 75) {
             QTest::mouseClick(options[press % 4], Qt::LeftButton, {}, QPoint(5, 8));
             ASSERT_TRUE(options[press % 4]->isChecked());
         }
@@ -161,7 +161,7 @@ protected:
     std::string groupOfThisPress() {
         for (int j = 0; j < 4; ++j) {
             if (options[j]->isChecked())
-                return questionCode(run().CurrentQuestion) + std::to_string(j + 1);
+                return questionCode(run().currentQuestion) + std::to_string(j + 1);
         }
         ADD_FAILURE() << "no option is checked";
         return {};
@@ -186,7 +186,7 @@ protected:
             right += code[g + 2] == '1';
         }
         EXPECT_EQ(codes.size(), code.size() / 3) << "a question recorded twice: " << code;
-        EXPECT_EQ(right, run().CorrectCount);
+        EXPECT_EQ(right, run().correctCount);
     }
 
     // The page the analysis of `code` gives, built apart from the window.
@@ -199,7 +199,7 @@ protected:
 
     QByteArray questionPage() {
         return QByteArray::fromStdString(
-                   QuestionBank::builtIn().questionText(run().CurrentQuestion)) +
+                   QuestionBank::builtIn().questionText(run().currentQuestion)) +
                "\r\n";
     }
 
@@ -212,7 +212,7 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
     enterTest();
     for (int press = 0; press < 6; ++press)
         answerAndPressNext(press);
-    ASSERT_EQ(run().StepNo, 5);
+    ASSERT_EQ(run().stepNo, 5);
 
     auto* view = control<PageView>(testWindow(), "test");
     settle();
@@ -221,7 +221,7 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
 
     GetParam().inject(directory());
     // Two presses under the fault: each records its answer and advances.
-    std::string expectedCode = run().ResultCode;
+    std::string expectedCode = run().resultCode;
     for (int press = 0; press < 2; ++press) {
         const Observed before = observe();
         expectedCode += groupOfThisPress();
@@ -229,12 +229,12 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
         settle();
         EXPECT_EQ(view->loadCount(), loads) << "the page on screen stays as it was";
         EXPECT_EQ(view->toPlainText(), shown);
-        EXPECT_EQ(run().StepNo, before.run.StepNo + 1);
-        EXPECT_EQ(run().ResultCode, expectedCode);
-        EXPECT_EQ(run().QuestionSchedule, before.run.QuestionSchedule);
-        EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], run().StepNo);
+        EXPECT_EQ(run().stepNo, before.run.stepNo + 1);
+        EXPECT_EQ(run().resultCode, expectedCode);
+        EXPECT_EQ(run().questionSchedule, before.run.questionSchedule);
+        EXPECT_EQ(run().questionSchedule[run().currentQuestion], run().stepNo);
         EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(),
-                  QString::number(run().StepNo + 1));
+                  QString::number(run().stepNo + 1));
         EXPECT_EQ(next()->text(), QStringLiteral("продолжить"));
         EXPECT_EQ(edit1()->text(), before.edit1Text);
         EXPECT_FALSE(edit1()->isVisible());
@@ -243,34 +243,34 @@ TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
             checked += option->isChecked();
         EXPECT_EQ(checked, 1);
     }
-    expectWellFormedCode(run().ResultCode);
+    expectWellFormedCode(run().resultCode);
 
     GetParam().remove(directory());
     expectedCode += groupOfThisPress();
     click(testWindow(), "next");
-    EXPECT_EQ(run().StepNo, 8);
-    EXPECT_EQ(run().ResultCode, expectedCode);
+    EXPECT_EQ(run().stepNo, 8);
+    EXPECT_EQ(run().resultCode, expectedCode);
     EXPECT_EQ(pageFile(), questionPage());
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(options[j]->text().toStdString(),
-                  cp1251::toUtf8(QuestionBank::builtIn().answer(run().CurrentQuestion, j + 1)));
+                  cp1251::toUtf8(QuestionBank::builtIn().answer(run().currentQuestion, j + 1)));
 
     // The rest of the test runs as if nothing had happened.
     for (int press = 9; press < 76; ++press)
         answerAndPressNext(press);
-    EXPECT_EQ(run().StepNo, 75);
-    EXPECT_EQ(edit1()->text().toStdString(), run().ResultCode);
-    expectWellFormedCode(run().ResultCode);
-    EXPECT_EQ(run().ResultCode.size(), 225u);
+    EXPECT_EQ(run().stepNo, 75);
+    EXPECT_EQ(edit1()->text().toStdString(), run().resultCode);
+    expectWellFormedCode(run().resultCode);
+    EXPECT_EQ(run().resultCode.size(), 225u);
 }
 
 TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {
     enterTest();
     for (int press = 0; press < 76; ++press)
         answerAndPressNext(press);
-    ASSERT_EQ(run().StepNo, 75);
+    ASSERT_EQ(run().stepNo, 75);
     const Observed finished = observe();
-    ASSERT_EQ(finished.edit1Text.toStdString(), run().ResultCode);
+    ASSERT_EQ(finished.edit1Text.toStdString(), run().resultCode);
     ASSERT_TRUE(finished.copyVisible);
 
     GetParam().inject(directory());
@@ -285,8 +285,8 @@ TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {
     GetParam().remove(directory());
     click(testWindow(), "copy");
     EXPECT_EQ(observe(), finished);
-    EXPECT_EQ(timeText(), QString::number(run().CorrectCount));
-    EXPECT_EQ(pageFile(), analysisPage(run().ResultCode));
+    EXPECT_EQ(timeText(), QString::number(run().correctCount));
+    EXPECT_EQ(pageFile(), analysisPage(run().resultCode));
 
     // The closing press ends the program with the introduction page.
     click(testWindow(), "next");
@@ -322,12 +322,12 @@ TEST_P(FaultFixture, TheCodeSurvivesAFaultOnTheLastPresses) {
     enterTest();
     for (int press = 0; press < 75; ++press)
         answerAndPressNext(press);
-    ASSERT_EQ(run().StepNo, 74);
-    const std::string expectedCode = run().ResultCode + groupOfThisPress();
+    ASSERT_EQ(run().stepNo, 74);
+    const std::string expectedCode = run().resultCode + groupOfThisPress();
 
     GetParam().inject(directory());
     pressUnderFault("next");
-    EXPECT_EQ(run().ResultCode, expectedCode);
+    EXPECT_EQ(run().resultCode, expectedCode);
     EXPECT_EQ(edit1()->text().toStdString(), expectedCode) << "the code is in the code field";
     EXPECT_TRUE(edit1()->isVisible());
     EXPECT_EQ(terminateCalls, 0);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Inputs the fuzz targets found faults with, replayed where the user meets
 // them.
-#include "widgets/generatorwindow.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/testwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

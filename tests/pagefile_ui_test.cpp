@@ -2,12 +2,12 @@
 // The page file through the real windows in folders that real machines have:
 // a folder name that is no UTF-8 text, a FIFO, and files or links that another
 // user left in a shared folder.
-#include "common/cp1251.h"
-#include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
+#include "common/cp1251.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/pageview.h"
+#include "widgets/testwindow.h"
 
 #include <QTest>
 #include <filesystem>
@@ -71,7 +71,7 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
     click(app().testWindow(), "next");
     settle();
     const std::string question =
-        QuestionBank::builtIn().questionText(app().testWindow().runState().CurrentQuestion);
+        QuestionBank::builtIn().questionText(app().testWindow().runState().currentQuestion);
     EXPECT_EQ(bytesOf(foreign / "tester.html"), question + "\r\n");
     EXPECT_EQ(shownText().toStdString(), cp1251::toUtf8(question));
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
 #include "bank/bankfingerprint.h"
 #include "bank/questionbank.h"
+#include "common/cp1251.h"
+#include "common/kervistesterror.h"
 
 #include <gtest/gtest.h>
 

@@ -284,9 +284,9 @@ protected:
     // and nothing else.
     static void expectProgramAcceptsTheSecrets() {
         const DeploymentSettings settings = readDeploymentSettings();
-        EXPECT_TRUE(settings.CuratorTools);
-        const CuratorSecrets secrets(settings.AccessPrefixA, settings.AccessPrefixB,
-                                     settings.MasterCode);
+        EXPECT_TRUE(settings.curatorTools);
+        const CuratorSecrets secrets(settings.accessPrefixA, settings.accessPrefixB,
+                                     settings.masterCode);
         EXPECT_TRUE(secrets.accepts(kPrefixA + kNumber, kNumber));
         EXPECT_TRUE(secrets.accepts(kPrefixB + kNumber, kNumber));
         EXPECT_TRUE(secrets.accepts(kMaster, kNumber));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "bank/questionbank.h"
+#include "uifixture.h"
+#include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
 #include "widgets/pageview.h"
-#include "widgets/entrywindow.h"
-#include "bank/questionbank.h"
 #include "widgets/testwindow.h"
-#include "uifixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -45,11 +45,11 @@ TEST_F(UiFixture, StartUpShowsTheEntryWindowWithThePageWritten) {
     EXPECT_EQ(pageFile().size(), 174);
 
     const RunState& run = app().testWindow().runState();
-    EXPECT_EQ(run.StepNo, -1);
-    EXPECT_EQ(run.CurrentQuestion, -100);
-    EXPECT_EQ(run.TotalQuestions, 0);
-    EXPECT_EQ(run.CorrectCount, 0);
-    EXPECT_TRUE(run.ResultCode.empty());
+    EXPECT_EQ(run.stepNo, -1);
+    EXPECT_EQ(run.currentQuestion, -100);
+    EXPECT_EQ(run.totalQuestions, 0);
+    EXPECT_EQ(run.correctCount, 0);
+    EXPECT_TRUE(run.resultCode.empty());
     EXPECT_EQ(app().testWindow().reportPage().lines(),
               std::vector<std::string>{introductionLine()});
 }
@@ -64,7 +64,7 @@ TEST_F(UiFixture, BeforeTheFirstFrameThePageIsWrittenAndOnlyTheEntryWindowExists
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return app().startUpComplete(); }));
     EXPECT_EQ(visibleWindows(), QStringList{"conf"}) << "the other two are created hidden";
-    EXPECT_EQ(app().testWindow().runState().StepNo, -1);
+    EXPECT_EQ(app().testWindow().runState().stepNo, -1);
     auto* view = app().testWindow().findChild<PageView*>("test");
     settle();
     EXPECT_EQ(view->loadCount(), 1) << "the page start-up showed is loaded once";
@@ -93,7 +93,7 @@ TEST_F(UiFixture, ASwitchBeforeTheFirstFrameCreatesTheWindowsItNeeds) {
         }
         EXPECT_TRUE(app().startUpComplete()) << c.press;
         EXPECT_EQ(visibleWindows(), c.shown) << c.press;
-        EXPECT_EQ(app().testWindow().runState().StepNo, -1) << c.press;
+        EXPECT_EQ(app().testWindow().runState().stepNo, -1) << c.press;
         settle();
         EXPECT_EQ(app().testWindow().findChild<PageView*>("test")->loadCount(), 1) << c.press;
         EXPECT_EQ(pageFile(), introductionPage()) << c.press;
@@ -192,7 +192,7 @@ TEST_F(UiFixture, TheSwitchesWalkTheWindowsAndKeepTheTestWindowAsItWas) {
     click(testWindow, "Button1");
     EXPECT_EQ(visibleWindows(), QStringList{"conf"});
     EXPECT_EQ(terminateCalls, 0);
-    EXPECT_EQ(testWindow.runState().StepNo, -1);
+    EXPECT_EQ(testWindow.runState().stepNo, -1);
 }
 
 TEST_F(UiFixture, ClosingTheEntryOrGeneratorWindowEndsAndKeepsThePage) {
@@ -265,9 +265,9 @@ TEST_F(UiFixture, AFailingStartUpWriteStillDrawsTheOrderAndTheTestWorksOnceTheCa
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages[0].startsWith(QStringLiteral("Cannot create file")));
     const RunState& run = app().testWindow().runState();
-    EXPECT_EQ(run.StepNo, -1);
-    EXPECT_EQ(run.CurrentQuestion, -100);
-    QuestionSlots sorted = run.QuestionSchedule;
+    EXPECT_EQ(run.stepNo, -1);
+    EXPECT_EQ(run.currentQuestion, -100);
+    QuestionSlots sorted = run.questionSchedule;
     std::sort(sorted.begin(), sorted.end());
     for (int k = 0; k < kQuestionCount; ++k)
         EXPECT_EQ(sorted[k], k) << "the order is drawn although the page could not be written";
@@ -279,10 +279,10 @@ TEST_F(UiFixture, AFailingStartUpWriteStillDrawsTheOrderAndTheTestWorksOnceTheCa
     for (int press = 0; press < kQuestionCount + 1; ++press)
         click(app().testWindow(), "next");
     EXPECT_EQ(errors.messages.size(), 1) << "no error once the cause is gone";
-    ASSERT_EQ(run.ResultCode.size(), 3u * kQuestionCount);
+    ASSERT_EQ(run.resultCode.size(), 3u * kQuestionCount);
     std::set<std::string> codes;
-    for (std::size_t g = 0; g < run.ResultCode.size(); g += 3)
-        codes.insert(run.ResultCode.substr(g, 2));
+    for (std::size_t g = 0; g < run.resultCode.size(); g += 3)
+        codes.insert(run.resultCode.substr(g, 2));
     std::set<std::string> allCodes;
     for (int k = 0; k < kQuestionCount; ++k)
         allCodes.insert(questionCode(k));

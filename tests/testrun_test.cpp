@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/kervistesterror.h"
-#include "testrun/testrun.h"
 #include "scriptedrandom.h"
+#include "testrun/testrun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,14 +56,14 @@ TEST_F(TestRunTest, BeginningWritesTheIntroductionAndDrawsTheOrderWithoutAWindow
     EXPECT_EQ(fileBytes(), introductionLine() + "\r\n");
     EXPECT_EQ(fileBytes().size(), 174u);
     EXPECT_EQ(run.page.lines(), std::vector<std::string>{introductionLine()});
-    EXPECT_EQ(run.state.StepNo, -1);
-    EXPECT_EQ(run.state.CurrentQuestion, -100);
-    EXPECT_EQ(run.state.TotalQuestions, 0);
-    EXPECT_EQ(run.state.CorrectCount, 0);
-    EXPECT_TRUE(run.state.ResultCode.empty());
+    EXPECT_EQ(run.state.stepNo, -1);
+    EXPECT_EQ(run.state.currentQuestion, -100);
+    EXPECT_EQ(run.state.totalQuestions, 0);
+    EXPECT_EQ(run.state.correctCount, 0);
+    EXPECT_TRUE(run.state.resultCode.empty());
     EXPECT_EQ(random.seeds, std::vector<std::uint64_t>{777});
-    EXPECT_EQ(run.state.QuestionSchedule[0], 74) << "the scripted draws, in slot order";
-    EXPECT_EQ(run.state.QuestionSchedule[74], 0);
+    EXPECT_EQ(run.state.questionSchedule[0], 74) << "the scripted draws, in slot order";
+    EXPECT_EQ(run.state.questionSchedule[74], 0);
 }
 
 TEST_F(TestRunTest, TheDisplayAttachedLaterIsSentToThePageOnce) {
@@ -83,9 +83,9 @@ TEST_F(TestRunTest, AFailingWriteStillDrawsTheOrderAndLeavesNothingToShow) {
     fs::create_directory(directory / "tester.html");
     TestRun run = newRun();
     EXPECT_THROW(beginTestRun(run, random, clock), KervisError);
-    EXPECT_EQ(run.state.StepNo, -1);
-    EXPECT_EQ(run.state.CurrentQuestion, -100);
-    EXPECT_EQ(run.state.QuestionSchedule[0], 74) << "the order is drawn all the same";
+    EXPECT_EQ(run.state.stepNo, -1);
+    EXPECT_EQ(run.state.currentQuestion, -100);
+    EXPECT_EQ(run.state.questionSchedule[0], 74) << "the order is drawn all the same";
     EXPECT_EQ(random.calls(), 75u);
     RecordingDisplay display;
     run.page.setDisplay(&display);

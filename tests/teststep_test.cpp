@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "common/cp1251.h"
 #include "bank/questionbank.h"
-#include "testrun/teststep.h"
+#include "common/cp1251.h"
 #include "scriptedrandom.h"
+#include "testrun/teststep.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -37,24 +37,24 @@ TEST(AnswerRows, AllTwentyFourArrangementsAreEquallyLikely) {
 TEST(RecordAnswer, AppendsTheGroupOfTheQuestionOnScreen) {
     RunState state;
     for (int k = 0; k < 75; ++k)
-        state.QuestionSchedule[k] = 74 - k;
-    state.StepNo = -1;
+        state.questionSchedule[k] = 74 - k;
+    state.stepNo = -1;
     recordAnswer(state, 1);
-    EXPECT_EQ(state.ResultCode, "") << "nothing is on screen before the first press";
+    EXPECT_EQ(state.resultCode, "") << "nothing is on screen before the first press";
 
-    state.StepNo = 0; // bank question 74, code 5A
+    state.stepNo = 0; // bank question 74, code 5A
     recordAnswer(state, 1);
-    state.StepNo = 64; // bank question 10, code 1A
+    state.stepNo = 64; // bank question 10, code 1A
     recordAnswer(state, 3);
-    state.StepNo = 74; // bank question 0
+    state.stepNo = 74; // bank question 0
     recordAnswer(state, 4);
-    EXPECT_EQ(state.ResultCode, "5A11A3104");
-    EXPECT_EQ(state.CorrectCount, 1);
+    EXPECT_EQ(state.resultCode, "5A11A3104");
+    EXPECT_EQ(state.correctCount, 1);
 
-    state.StepNo = 75;
+    state.stepNo = 75;
     recordAnswer(state, 1);
-    EXPECT_EQ(state.ResultCode, "5A11A3104") << "no question is scheduled after the last";
-    EXPECT_EQ(state.CorrectCount, 1);
+    EXPECT_EQ(state.resultCode, "5A11A3104") << "no question is scheduled after the last";
+    EXPECT_EQ(state.correctCount, 1);
 }
 
 TEST(SummaryLine, IsTheDesignedText) {

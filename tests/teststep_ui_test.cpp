@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "widgets/generatorwindow.h"
-#include "common/cp1251.h"
-#include "widgets/entrywindow.h"
 #include "bank/questionbank.h"
-#include "widgets/testwindow.h"
+#include "common/cp1251.h"
 #include "testsecrets.h"
 #include "uifixture.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
+#include "widgets/testwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -112,20 +112,20 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
                 QTest::mouseClick(options[chosen - 1], Qt::LeftButton, {}, QPoint(5, 8));
             }
             ASSERT_TRUE(options[chosen - 1]->isChecked());
-            expectedCode += questionCode(run().CurrentQuestion) + std::to_string(chosen);
+            expectedCode += questionCode(run().currentQuestion) + std::to_string(chosen);
             expectedCorrect += chosen == 1;
         }
         pressNext();
-        ASSERT_EQ(run().StepNo, press - 1);
-        EXPECT_EQ(run().ResultCode, expectedCode);
-        EXPECT_EQ(run().CorrectCount, expectedCorrect);
+        ASSERT_EQ(run().stepNo, press - 1);
+        EXPECT_EQ(run().resultCode, expectedCode);
+        EXPECT_EQ(run().correctCount, expectedCorrect);
         EXPECT_EQ(label3->text(), QString::number(press));
         EXPECT_EQ(control<QLabel>(testWindow(), "Label4")->text(), QStringLiteral("75"));
         EXPECT_EQ(next->text(), QStringLiteral("продолжить"));
-        EXPECT_EQ(pageFile(), questionPage(run().CurrentQuestion));
+        EXPECT_EQ(pageFile(), questionPage(run().currentQuestion));
         for (int j = 0; j < 4; ++j) {
             EXPECT_EQ(options[j]->text().toStdString(),
-                      cp1251::toUtf8(bank.answer(run().CurrentQuestion, j + 1)));
+                      cp1251::toUtf8(bank.answer(run().currentQuestion, j + 1)));
             EXPECT_TRUE(options[j]->isVisible());
         }
         expectOneOptionARow();
@@ -138,16 +138,16 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
                       options[optionInRow(rows(), row + 1) - 1]);
         EXPECT_EQ(options[optionInRow(rows(), 3) - 1]->nextInFocusChain(), next);
     }
-    EXPECT_EQ(run().ResultCode.size(), 222u);
+    EXPECT_EQ(run().resultCode.size(), 222u);
 
     // The 76th press records the last answer and shows the summary and the code.
     const int lastChoice = optionInRow(rows(), 0);
-    expectedCode += questionCode(run().CurrentQuestion) + std::to_string(lastChoice);
+    expectedCode += questionCode(run().currentQuestion) + std::to_string(lastChoice);
     expectedCorrect += lastChoice == 1;
     pressNext();
-    EXPECT_EQ(run().StepNo, 75);
-    EXPECT_EQ(run().ResultCode, expectedCode);
-    EXPECT_EQ(run().CorrectCount, expectedCorrect);
+    EXPECT_EQ(run().stepNo, 75);
+    EXPECT_EQ(run().resultCode, expectedCode);
+    EXPECT_EQ(run().correctCount, expectedCorrect);
     EXPECT_EQ(pageFile(), QByteArray::fromStdString(summaryLine(expectedCorrect, 75)) + "\r\n");
     auto* edit1 = control<QLineEdit>(testWindow(), "Edit1");
     EXPECT_EQ(edit1->text().toStdString(), expectedCode);
@@ -170,12 +170,12 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
         ones += expectedCode[3 * g + 2] == '1';
     }
     EXPECT_EQ(codes.size(), 75u);
-    EXPECT_EQ(ones, run().CorrectCount);
+    EXPECT_EQ(ones, run().correctCount);
 
     // The 77th press records nothing and closes the window, which ends the program.
     pressNext();
-    EXPECT_EQ(run().StepNo, 76);
-    EXPECT_EQ(run().ResultCode, expectedCode);
+    EXPECT_EQ(run().stepNo, 76);
+    EXPECT_EQ(run().resultCode, expectedCode);
     EXPECT_EQ(next->text(), QStringLiteral("завершить"));
     EXPECT_EQ(next->y(), 194) << "moved up once only";
     EXPECT_EQ(terminateCalls, 1);
@@ -186,11 +186,11 @@ TEST_F(TestStepFixture, AWholeTestRecordsEveryChoiceAndEndsTheProgram) {
 TEST_F(TestStepFixture, TheFirstPressRecordsNothing) {
     enterTest();
     pressNext();
-    EXPECT_EQ(run().StepNo, 0);
-    EXPECT_EQ(run().TotalQuestions, 75);
-    EXPECT_TRUE(run().ResultCode.empty());
-    EXPECT_EQ(run().CorrectCount, 0);
-    EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 0);
+    EXPECT_EQ(run().stepNo, 0);
+    EXPECT_EQ(run().totalQuestions, 75);
+    EXPECT_TRUE(run().resultCode.empty());
+    EXPECT_EQ(run().correctCount, 0);
+    EXPECT_EQ(run().questionSchedule[run().currentQuestion], 0);
     EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("1"));
     for (const char* label : {"Label3", "Label5", "Label4"})
         EXPECT_TRUE(control(testWindow(), label)->isVisible()) << label;
@@ -219,7 +219,7 @@ TEST_F(TestStepFixture, EveryStartDrawsANewOrder) {
     std::set<std::vector<int>> orders;
     for (int start = 0; start < 3; ++start) {
         startApp();
-        const auto& schedule = app().testWindow().runState().QuestionSchedule;
+        const auto& schedule = app().testWindow().runState().questionSchedule;
         std::vector<int> sorted(schedule.begin(), schedule.end());
         orders.insert(sorted);
         std::sort(sorted.begin(), sorted.end());
@@ -233,8 +233,8 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
     enterTest();
     pressNext();
     pressNext();
-    const std::string codeBefore = run().ResultCode;
-    const int answered = run().CurrentQuestion;
+    const std::string codeBefore = run().resultCode;
+    const int answered = run().currentQuestion;
     const int checked = optionInRow(rows(), 0);
 
     QFile::remove(pagePath());
@@ -246,24 +246,24 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
         EXPECT_TRUE(errors.messages[0].startsWith(
             QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
     }
-    EXPECT_EQ(run().StepNo, 2);
-    EXPECT_EQ(run().ResultCode, codeBefore + questionCode(answered) + std::to_string(checked));
-    EXPECT_EQ(run().QuestionSchedule[run().CurrentQuestion], 2);
+    EXPECT_EQ(run().stepNo, 2);
+    EXPECT_EQ(run().resultCode, codeBefore + questionCode(answered) + std::to_string(checked));
+    EXPECT_EQ(run().questionSchedule[run().currentQuestion], 2);
     expectOneOptionARow();
     EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("3"));
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
     pressNext();
-    EXPECT_EQ(run().StepNo, 3);
-    EXPECT_EQ(run().ResultCode.size(), 9u);
-    EXPECT_EQ(pageFile(), questionPage(run().CurrentQuestion));
+    EXPECT_EQ(run().stepNo, 3);
+    EXPECT_EQ(run().resultCode.size(), 9u);
+    EXPECT_EQ(pageFile(), questionPage(run().currentQuestion));
 }
 
 TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
     enterTest();
     for (int press = 0; press < 75; ++press)
         pressNext();
-    ASSERT_EQ(run().StepNo, 74);
+    ASSERT_EQ(run().stepNo, 74);
 
     QFile::remove(pagePath());
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
@@ -273,8 +273,8 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
         pressNext(); // records the 75th answer; no page can be written
         EXPECT_EQ(errors.messages.size(), 1);
     }
-    ASSERT_EQ(run().ResultCode.size(), 225u);
-    EXPECT_EQ(edit1->text().toStdString(), run().ResultCode) << "the code is not lost";
+    ASSERT_EQ(run().resultCode.size(), 225u);
+    EXPECT_EQ(edit1->text().toStdString(), run().resultCode) << "the code is not lost";
     EXPECT_TRUE(edit1->isVisible());
     EXPECT_EQ(control<QPushButton>(testWindow(), "next")->text(), QStringLiteral("закрыть"));
 
@@ -284,7 +284,7 @@ TEST_F(TestStepFixture, AFailingWriteOnTheLastPressesKeepsTheCodeAndTheWayOut) {
         EXPECT_EQ(errors.messages.size(), 1);
     }
     EXPECT_EQ(terminateCalls, 0);
-    EXPECT_EQ(edit1->text().toStdString(), run().ResultCode);
+    EXPECT_EQ(edit1->text().toStdString(), run().resultCode);
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
     pressNext();
@@ -326,11 +326,11 @@ TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
     }
     for (int press = 0; press < 76; ++press)
         pressNext();
-    ASSERT_EQ(run().StepNo, 75);
+    ASSERT_EQ(run().stepNo, 75);
 
     const QuestionBank& bank = QuestionBank::builtIn();
     const auto answer = [&](int j) {
-        return QString::fromStdString(cp1251::toUtf8(bank.answer(run().CurrentQuestion, j)));
+        return QString::fromStdString(cp1251::toUtf8(bank.answer(run().currentQuestion, j)));
     };
     const bool curator = curatorFirst;
     const std::map<QString, ControlState> table = {
@@ -344,7 +344,7 @@ TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
         {"Label5", {false, QStringLiteral("Из"), QPoint(0, 40)}},
         {"Label4", {false, QStringLiteral("75"), QPoint(0, 72)}},
         {"time", {false, curator ? QStringLiteral("2") : QStringLiteral("30"), QPoint(744, 16)}},
-        {"Edit1", {true, QString::fromStdString(run().ResultCode), QPoint(56, 112)}},
+        {"Edit1", {true, QString::fromStdString(run().resultCode), QPoint(56, 112)}},
         {"copy", {true, QStringLiteral("Скопировать"), QPoint(664, 112)}},
         {"Button1", {curator, QStringLiteral("Логин"), QPoint(688, 224)}},
         {"Button2", {curator, QStringLiteral("Пароли"), QPoint(688, 248)}},

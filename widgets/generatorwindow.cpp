@@ -149,7 +149,7 @@ void GeneratorWindow::getNumberClicked() {
                         hourBox_->currentIndex() + slotBox_->currentIndex() + 1;
     // A failing derivation leaves the previous number in place.
     const std::string number =
-        AccessNumber(toCp1251(nickEdit_->text()), timeSum, decimalSeparator_);
+        accessNumber(toCp1251(nickEdit_->text()), timeSum, decimalSeparator_);
     numberEdit_->setText(fromCp1251(number));
 }
 

@@ -2,7 +2,6 @@
 #include "testwindow.h"
 
 #include "analysis/analysis.h"
-#include "widgets/pageview.h"
 #include "bank/questionbank.h"
 #include "testrun/questionschedule.h"
 #include "ui/accessibility.h"
@@ -10,6 +9,7 @@
 #include "ui/errorreporter.h"
 #include "ui/nickvalidator.h"
 #include "ui/textconv.h"
+#include "widgets/pageview.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -262,31 +262,31 @@ void TestWindow::placeAnswerOptions(const AnswerRows& rows) {
 
 void TestWindow::showQuestionPage() {
     page_.clearPage();
-    page_.addPageLine(bank_.questionText(run_.CurrentQuestion));
+    page_.addPageLine(bank_.questionText(run_.currentQuestion));
     page_.writePage();
     // The press that ends the test writes the last question's page once more,
     // and that is question 75.
     pageView_->nameNextPage(
-        questionPageName(std::min(run_.StepNo + 1, run_.TotalQuestions), run_.TotalQuestions));
+        questionPageName(std::min(run_.stepNo + 1, run_.totalQuestions), run_.totalQuestions));
     page_.showPage();
 }
 
 void TestWindow::nextClicked() {
     // Past the summary a press only closes the window, so the summary and the
     // code stay in view should the closing fail.
-    if (run_.TotalQuestions > 0 && run_.StepNo >= run_.TotalQuestions) {
-        run_.StepNo = run_.TotalQuestions + 1;
+    if (run_.totalQuestions > 0 && run_.stepNo >= run_.totalQuestions) {
+        run_.stepNo = run_.totalQuestions + 1;
         nextButton_->setText(QStringLiteral("завершить"));
         close();
         return;
     }
 
-    run_.TotalQuestions = kQuestionCount;
+    run_.totalQuestions = kQuestionCount;
     questionNumberLabel_->show();
     questionTotalLabel_->show();
     ofLabel_->show();
-    setLabelText(questionNumberLabel_, QString::number(run_.StepNo + 2));
-    setLabelText(questionTotalLabel_, QString::number(run_.TotalQuestions));
+    setLabelText(questionNumberLabel_, QString::number(run_.stepNo + 2));
+    setLabelText(questionTotalLabel_, QString::number(run_.totalQuestions));
     nextButton_->setText(QStringLiteral("продолжить"));
     codeEdit_->hide();
     analyseButton_->hide();
@@ -299,9 +299,9 @@ void TestWindow::nextClicked() {
     const AnswerRows rows = drawAnswerRows(random_);
     placeAnswerOptions(rows);
     answerOptions_[optionInRow(rows, 0) - 1]->setChecked(true);
-    ++run_.StepNo;
-    if (const auto question = questionAtStep(run_.QuestionSchedule, run_.StepNo))
-        run_.CurrentQuestion = *question;
+    ++run_.stepNo;
+    if (const auto question = questionAtStep(run_.questionSchedule, run_.stepNo))
+        run_.currentQuestion = *question;
 
     // On the press that ends the test the summary replaces this page at once: a
     // failure to write it must not keep the result code from the code field.
@@ -309,22 +309,22 @@ void TestWindow::nextClicked() {
     try {
         showQuestionPage();
     } catch (const KervisError&) {
-        if (run_.StepNo != run_.TotalQuestions)
+        if (run_.stepNo != run_.totalQuestions)
             throw;
         questionPageFailure = std::current_exception();
     }
     for (int j = 0; j < 4; ++j) {
         answerOptions_[j]->show();
-        answerOptions_[j]->setText(fromCp1251(bank_.answer(run_.CurrentQuestion, j + 1)));
+        answerOptions_[j]->setText(fromCp1251(bank_.answer(run_.currentQuestion, j + 1)));
     }
     // The next choice is among the answers: the focus goes to the checked top
     // option, the one option of the group that Tab reaches. The arrow keys then
     // choose at once, Tab goes on to `next`, and a second Space by mistake only
     // checks the checked option again instead of passing a question unread.
-    if (run_.StepNo < run_.TotalQuestions)
+    if (run_.stepNo < run_.totalQuestions)
         answerOptions_[optionInRow(rows, 0) - 1]->setFocus();
 
-    if (run_.StepNo == run_.TotalQuestions)
+    if (run_.stepNo == run_.totalQuestions)
         endTest();
     if (questionPageFailure)
         std::rethrow_exception(questionPageFailure);
@@ -332,7 +332,7 @@ void TestWindow::nextClicked() {
 
 void TestWindow::endTest() {
     scoreLabel_->hide();
-    codeEdit_->setText(fromCp1251(run_.ResultCode));
+    codeEdit_->setText(fromCp1251(run_.resultCode));
     // The code is longer than the field: it shows where the code begins.
     codeEdit_->setCursorPosition(0);
     codeEdit_->show();
@@ -352,7 +352,7 @@ void TestWindow::endTest() {
     // The summary page comes last, so the code field holds the code even when
     // the page cannot be written.
     page_.clearPage();
-    page_.addPageLine(summaryLine(run_.CorrectCount, run_.StepNo));
+    page_.addPageLine(summaryLine(run_.correctCount, run_.stepNo));
     page_.writePage();
     pageView_->nameNextPage(resultPageName());
     page_.showPage();
