@@ -103,8 +103,8 @@ std::string withoutWhiteSpace(std::string_view text) {
 
 } // namespace
 
-void analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
-                       const std::function<void(int correct)>& showCount) {
+int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
+                      const std::function<void(int correct)>& showCount) {
     const PageTexts& text = texts();
     const std::string unspaced = withoutWhiteSpace(pastedText);
     const std::string_view codeText = unspaced;
@@ -163,4 +163,5 @@ void analyseResultCode(std::string_view pastedText, const QuestionBank& bank, Re
         page.writePage();
         page.showPage();
     }
+    return correct;
 }

@@ -15,10 +15,10 @@ class ReportPage;
 // after each wrong group. Starts with the all-correct line on the page. The
 // caller has already shown the count label at "0". Throws KervisError "'<c>' is
 // not a valid integer value" for a wrong group whose digit is no decimal digit;
-// what was done up to there stays done.
+// what was done up to there stays done. Returns the number of right groups.
 //
 // A wrong group whose code names no question gets a line naming that code
 // (HTML-escaped) instead of any question's texts. A text of fewer than 75 whole
 // groups ends the page with a line saying how many answers it held.
-void analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
-                       const std::function<void(int correct)>& showCount);
+int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
+                      const std::function<void(int correct)>& showCount);

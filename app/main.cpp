@@ -22,11 +22,11 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(designlayout::windowFont());
 
     const DeploymentSettings settings = readDeploymentSettings();
-    TestWindowSetup setup;
-    setup.curatorTools = settings.curatorTools;
-    setup.curatorSecrets =
+    ProgramSetup setup;
+    setup.curatorCheck.curatorTools = settings.curatorTools;
+    setup.curatorCheck.secrets =
         CuratorSecrets(settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
-    setup.decimalSeparator = userDecimalSeparator();
+    setup.curatorCheck.decimalSeparator = userDecimalSeparator();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();
     return 0;

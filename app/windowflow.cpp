@@ -5,6 +5,7 @@
 #include "ui/errorreporter.h"
 #include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
+#include "widgets/testwindow.h"
 
 #include <QEvent>
 #include <QMetaObject>
@@ -39,39 +40,42 @@ private:
 
 } // namespace
 
-WindowFlow::WindowFlow(TestWindowSetup setup, std::function<void()> terminate)
+WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
     : terminate_(std::move(terminate)), setup_(std::move(setup)),
-      testRun_(setup_.currentDirectory) {
-    if (setup_.random == nullptr) {
-        ownRandom_ = std::make_unique<StandardRandomSource>();
-        setup_.random = ownRandom_.get();
-    }
+      pageFile_(setup_.currentDirectory),
+      testRun_(QuestionBank::builtIn(), pageFile_, setup_.random, setup_.clock) {
     // The entry window is created first and shown as its creation completes;
     // its shortcut works from its first frame.
     entryWindow_ = std::make_unique<EntryWindow>();
     connectEntryWindow();
-    if (setup_.curatorTools)
+    if (setup_.curatorCheck.curatorTools)
         entryWindow_->enableCuratorShortcut();
     entryWindow_->show();
-    firstFrameWatch_ = std::make_unique<FirstFrameWatch>(entryWindow_->windowHandle(),
-                                                         [this] { completeStartUp(); });
+    // The rest of the start-up runs queued, outside any handler: an error
+    // there goes to the error box like a handler's.
+    firstFrameWatch_ = std::make_unique<FirstFrameWatch>(entryWindow_->windowHandle(), [this] {
+        ErrorReporter::guard([this] { completeStartUp(); });
+    });
     // The page and the order are in place before the event loop runs, so no
     // input can reach a window before them. A failing page write is shown
     // here; the order is drawn all the same.
-    ErrorReporter::guard([this] { beginTestRun(testRun_, *setup_.random, setup_.clock); });
+    ErrorReporter::guard([this] { testRun_.begin(); });
 }
 
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::completeStartUp() {
-    if (startUpComplete())
-        return;
-    const char decimalSeparator = setup_.decimalSeparator;
-    testWindow_ = std::make_unique<TestWindow>(QuestionBank::builtIn(), std::move(testRun_),
-                                               std::move(setup_));
-    generatorWindow_ = std::make_unique<GeneratorWindow>(decimalSeparator);
-    connectTestWindow();
-    connectGeneratorWindow();
+    // Each window once: a start-up that failed half-way goes on from there.
+    if (!testWindow_) {
+        testWindow_ = std::make_unique<TestWindow>(testRun_, setup_.curatorCheck);
+        connectTestWindow();
+        // The introduction page that start-up showed loads into the view now.
+        pageFile_.setDisplay(testWindow_->pageDisplay());
+    }
+    if (!generatorWindow_) {
+        generatorWindow_ = std::make_unique<GeneratorWindow>(setup_.curatorCheck.decimalSeparator);
+        connectGeneratorWindow();
+    }
 }
 
 // "Вход" shows the new window before it hides the old one; every other switch

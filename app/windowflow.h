@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "widgets/testwindow.h"
+#include "page/pagefile.h"
+#include "testrun/testrun.h"
+#include "widgets/curatorcheckpanel.h"
 
 #include <functional>
 #include <memory>
@@ -9,6 +11,19 @@
 class EntryWindow;
 class GeneratorWindow;
 class QObject;
+class TestWindow;
+
+// What the program takes from outside; tests replace the pieces.
+struct ProgramSetup {
+    // The curator side: the shortcuts, the check's secrets, its clock and the
+    // user's decimal separator, which the generator uses too.
+    CuratorCheckSetup curatorCheck;
+    // The random source of the question order and the answer rows; null for
+    // the program's own.
+    RandomSource* random = nullptr;
+    SeedClock clock = highResolutionClockReading;
+    PageFile::DirectoryReader currentDirectory = PageFile::processCurrentDirectory;
+};
 
 // The program's three windows, created once in start-up order and kept until
 // the program ends, and every switch between them: the windows only ask, by
@@ -21,7 +36,7 @@ public:
     // test window and the generator window (both hidden) follow once the entry
     // window's first frame is on screen, or as soon as a switch needs them.
     // `terminate` ends the event loop.
-    WindowFlow(TestWindowSetup setup, std::function<void()> terminate);
+    WindowFlow(ProgramSetup setup, std::function<void()> terminate);
     ~WindowFlow();
 
     // Creates the test window and then the generator window, unless that is
@@ -40,9 +55,8 @@ private:
     void connectGeneratorWindow();
 
     std::function<void()> terminate_;
-    TestWindowSetup setup_;
-    std::unique_ptr<RandomSource> ownRandom_;
-    // The run as start-up began it, until the test window takes it over.
+    ProgramSetup setup_;
+    PageFile pageFile_;
     TestRun testRun_;
     std::unique_ptr<EntryWindow> entryWindow_;
     std::unique_ptr<TestWindow> testWindow_;

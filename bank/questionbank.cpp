@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "questionbank.h"
 
-#include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "testrun/runstate.h"
 
 #include <algorithm>
 
@@ -40,20 +38,6 @@ const std::string& QuestionBank::line(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= lines_.size())
         throw KervisError("List index out of bounds (" + std::to_string(index) + ")");
     return lines_[static_cast<std::size_t>(index)];
-}
-
-QuestionBank QuestionBank::fromUtf8(std::string_view text) {
-    std::vector<std::string> lines;
-    for (std::string_view utf8 : linesOf(text)) {
-        if (!utf8.empty() && utf8.back() == '\r')
-            utf8.remove_suffix(1);
-        auto bytes = cp1251::fromUtf8(utf8);
-        if (!bytes)
-            throw KervisError("Question bank line " + std::to_string(lines.size() + 1) +
-                              " has a character without a Windows-1251 code");
-        lines.push_back(std::move(*bytes));
-    }
-    return QuestionBank(std::move(lines));
 }
 
 const QuestionBank& QuestionBank::builtIn() {

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// The number of questions, built into the test: the length of a test, the
+// range of the question order and the number of question codes.
+constexpr int kQuestionCount = 75;
+
 // The 75 questions: five lines each, the question, the right answer and three
 // wrong answers, as Windows-1251 text.
 class QuestionBank {
@@ -15,10 +19,6 @@ public:
     // The bank compiled into the program: the build checked it and embedded its
     // Windows-1251 bytes, so nothing is converted here.
     static const QuestionBank& builtIn();
-
-    // Takes UTF-8 text of one line per bank line (LF or CR LF endings); throws
-    // KervisError naming the line when it is not 375 lines of Windows-1251 text.
-    static QuestionBank fromUtf8(std::string_view text);
 
     explicit QuestionBank(std::vector<std::string> lines);
 

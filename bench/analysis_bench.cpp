@@ -2,7 +2,7 @@
 #include "analysis/analysis.h"
 #include "bank/questionbank.h"
 #include "benchsupport.h"
-#include "page/reportpage.h"
+#include "page/pagefile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,8 @@ void BM_AnalyseAllWrongCode(benchmark::State& state) {
     const std::string code = allWrongCode();
 
     const QuestionBank& bank = QuestionBank::builtIn();
-    ReportPage page(nullptr, [&dir](std::error_code&) { return dir; });
+    PageFile file([&dir](std::error_code&) { return dir; });
+    ReportPage page(file);
     int shown = 0;
     for (auto _ : state) {
         analyseResultCode(code, bank, page, [&shown](int correct) { shown = correct; });

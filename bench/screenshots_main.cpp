@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
     // the windows do.
     StandardRandomSource random;
     std::uint64_t tick = 20240;
-    TestWindowSetup setup;
+    ProgramSetup setup;
     setup.random = &random;
     setup.clock = [&tick] { return ++tick; };
-    setup.decimalSeparator = ',';
+    setup.curatorCheck.decimalSeparator = ',';
     WindowFlow app(std::move(setup), [] {});
     // All three windows now, without waiting for the entry window's first frame.
     app.completeStartUp();

@@ -10,7 +10,7 @@
 #include "bank/questionbank.h"
 #include "benchsupport.h"
 #include "common/kervistesterror.h"
-#include "page/reportpage.h"
+#include "page/pagefile.h"
 #include "ui/errorreporter.h"
 #include "widgets/entrywindow.h"
 #include "widgets/testwindow.h"
@@ -118,7 +118,9 @@ bool soakAnalyses(int count, long limitKb, const QString& directory) {
     const QuestionBank& bank = QuestionBank::builtIn();
     CountingDisplay display;
     const std::filesystem::path pageDirectory = directory.toStdString();
-    ReportPage page(&display, [&](std::error_code&) { return pageDirectory; });
+    PageFile file([&](std::error_code&) { return pageDirectory; });
+    file.setDisplay(&display);
+    ReportPage page(file);
     std::mt19937 random(20100305);
     const std::string allWrong = allWrongCode();
     const std::string allRight = allRightCode();

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     std::vector<double> analysis, analysisHandler;
     const QString code = QString::fromLatin1(allWrongCode());
     for (int run = 0; run < runs; ++run) {
-        TestWindowSetup setup;
-        setup.decimalSeparator = userDecimalSeparator();
+        ProgramSetup setup;
+        setup.curatorCheck.decimalSeparator = userDecimalSeparator();
         WindowFlow app(std::move(setup), [] {});
         QTest::mouseClick(app.entryWindow().findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);

@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view code(reinterpret_cast<const char*>(data), size);
     const QuestionBank& bank = QuestionBank::builtIn();
     RecordingDisplay display;
-    ReportPage page(&display, [](std::error_code&) { return pageDirectory(); });
+    PageFile file([](std::error_code&) { return pageDirectory(); });
+    file.setDisplay(&display);
+    ReportPage page(file);
     // A line left over from an earlier writer: the analysis starts by clearing it.
     page.addPageLine("stale");
 
@@ -122,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzExpect(countsInSteps, "the count did not rise one by one");
     fuzzExpect(shown == expected.correct, "the count is not the number of right groups");
     fuzzExpect(display.requests >= 1, "the page was never shown");
-    fuzzExpect(display.lastFile == pageDirectory() / ReportPage::kFileName,
+    fuzzExpect(display.lastFile == pageDirectory() / PageFile::kFileName,
                "the page shown is not the page written");
     fuzzExpect(page.lines().empty() || page.lines().front() != "stale",
                "the page kept a line of its earlier writer");
@@ -133,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzExpect(!written.empty(), "the failing group left no question line");
         written.pop_back();
     }
-    fuzzExpect(fileBytes(pageDirectory() / ReportPage::kFileName) == pageFileBytes(written),
+    fuzzExpect(fileBytes(pageDirectory() / PageFile::kFileName) == pageFileBytes(written),
                "the page file does not hold the last page written");
     return 0;
 }

@@ -16,6 +16,40 @@ void throwStreamWriteError() {
 
 } // namespace pagefile
 
+PageFile::PageFile(DirectoryReader currentDirectory)
+    : currentDirectory_(std::move(currentDirectory)) {}
+
+std::filesystem::path PageFile::processCurrentDirectory(std::error_code& error) {
+    return std::filesystem::current_path(error);
+}
+
+void PageFile::setDisplay(PageDisplay* display) {
+    display_ = display;
+    if (display_ != nullptr && pendingAddress_) {
+        display_->navigate(*pendingAddress_);
+        pendingAddress_.reset();
+    }
+}
+
+void PageFile::write(const std::vector<std::string>& lines) {
+    std::error_code error;
+    const auto directory = currentDirectory_(error);
+    // Without a readable directory the relative name is still tried, so the
+    // failure is the system's own.
+    writePageFile(error ? std::filesystem::path(kFileName) : directory / kFileName, lines);
+}
+
+void PageFile::show() {
+    std::error_code error;
+    const auto directory = currentDirectory_(error);
+    if (error)
+        throw KervisError(error.message());
+    if (display_ != nullptr)
+        display_->navigate(directory / kFileName);
+    else
+        pendingAddress_ = directory / kFileName;
+}
+
 std::string pageFileBytes(const std::vector<std::string>& lines) {
     std::size_t size = 0;
     for (const auto& line : lines)

@@ -1,10 +1,52 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "page/reportpage.h"
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+// Whatever displays the page file: it is told the file's absolute path and loads
+// it later, after the current event.
+class PageDisplay {
+public:
+    virtual ~PageDisplay() = default;
+    virtual void navigate(const std::filesystem::path& absoluteFile) = 0;
+};
+
+// The page on the desktop: "tester.html" in the current directory, read anew
+// at every write and every show, and the display sent to it.
+class PageFile : public PageOutput {
+public:
+    // Reads the current directory; sets the error and returns an empty path
+    // when it cannot be read (for example once it has been removed).
+    using DirectoryReader = std::function<std::filesystem::path(std::error_code&)>;
+
+    static constexpr const char* kFileName = "tester.html";
+
+    explicit PageFile(DirectoryReader currentDirectory = processCurrentDirectory);
+
+    // A page shown while no display was attached is sent to the display now.
+    void setDisplay(PageDisplay* display);
+
+    // Creates "tester.html" anew with the lines.
+    void write(const std::vector<std::string>& lines) override;
+    // Sends the display to "tester.html" of the current directory, read now;
+    // without a display the address waits for one. Throws KervisError with
+    // the system's text when the directory cannot be read.
+    void show() override;
+
+    static std::filesystem::path processCurrentDirectory(std::error_code& error);
+
+private:
+    DirectoryReader currentDirectory_;
+    PageDisplay* display_ = nullptr;
+    std::optional<std::filesystem::path> pendingAddress_;
+};
 
 // The page file: each line's Windows-1251 bytes followed by CR LF, nothing else.
 std::string pageFileBytes(const std::vector<std::string>& lines);

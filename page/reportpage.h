@@ -1,52 +1,40 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
-// Whatever displays the page file: it is told the file's absolute path and loads
-// it later, after the current event.
-class PageDisplay {
+// Where the page goes: the page file and its display on the desktop, memory in
+// a browser.
+class PageOutput {
 public:
-    virtual ~PageDisplay() = default;
-    virtual void navigate(const std::filesystem::path& absoluteFile) = 0;
+    virtual ~PageOutput() = default;
+    // Replaces the page with `lines`. Throws KervisError when it cannot; what
+    // was shown before stays shown.
+    virtual void write(const std::vector<std::string>& lines) = 0;
+    // Has the page last written shown, after the current event.
+    virtual void show() = 0;
 };
 
-// The test window's page: a buffer of Windows-1251 lines, written to
-// "tester.html" in the current directory and shown in the page display.
+// The test window's page: a buffer of Windows-1251 lines, written and shown
+// through its output. Every writer of the page calls clearPage, addPageLine,
+// writePage and showPage in that order.
 class ReportPage {
 public:
-    // Reads the current directory; sets the error and returns an empty path
-    // when it cannot be read (for example once it has been removed).
-    using DirectoryReader = std::function<std::filesystem::path(std::error_code&)>;
-
-    static constexpr const char* kFileName = "tester.html";
-
-    explicit ReportPage(PageDisplay* display = nullptr,
-                        DirectoryReader currentDirectory = processCurrentDirectory);
-
-    // A page shown while no display was attached is sent to the display now.
-    void setDisplay(PageDisplay* display);
+    explicit ReportPage(PageOutput& output) : output_(&output) {}
 
     void clearPage() { lines_.clear(); }
     void addPageLine(std::string line) { lines_.push_back(std::move(line)); }
-    // Creates "tester.html" anew with the buffer's lines; the buffer is kept.
-    void writePage();
-    // Sends the display to "tester.html" of the current directory, read now;
-    // without a display the address waits for one.
-    void showPage();
+    // Writes the buffer's lines; the buffer is kept.
+    void writePage() { output_->write(lines_); }
+    void showPage() { output_->show(); }
 
     const std::vector<std::string>& lines() const { return lines_; }
-
-    static std::filesystem::path processCurrentDirectory(std::error_code& error);
+    // Puts back lines taken from lines() earlier: a step that could not write
+    // its page leaves the buffer as it found it.
+    void restoreLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
 
 private:
-    PageDisplay* display_;
-    DirectoryReader currentDirectory_;
-    std::optional<std::filesystem::path> pendingAddress_;
+    PageOutput* output_;
     std::vector<std::string> lines_;
 };

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bank/questionbank.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-constexpr int kQuestionCount = 75;
-
 // Slot k holds the step (0 to 74) at which bank question k is shown.
 using QuestionSlots = std::array<std::int32_t, kQuestionCount>;
 
-// The test's run record, one for the process, owned beside the test window.
+// The test's run record, one for the process. Only the test run writes it.
 struct RunState {
     std::int32_t stepNo = 0;
     std::int32_t totalQuestions = 0;

@@ -7,16 +7,7 @@
 #include <array>
 #include <string>
 
-class QuestionBank;
-
-// The four answer rows, top to bottom; an option in row r stands at top 128 + 24 r.
-constexpr int kFirstRowTop = 128;
-constexpr int kRowHeight = 24;
-constexpr int rowTop(int row) {
-    return kFirstRowTop + kRowHeight * row;
-}
-
-// rows[j] is the row (0 to 3) of option j + 1.
+// rows[j] is the row (0 to 3, top to bottom) of option j + 1.
 using AnswerRows = std::array<int, 4>;
 
 // Draws a row for each option, then redraws q2, q3 and q4 in turn until each

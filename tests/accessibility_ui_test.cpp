@@ -116,9 +116,9 @@ QString questionPlainText(int question) {
 }
 
 // The curator side turned on; no secret is needed to read its controls.
-TestWindowSetup curatorSetup() {
-    TestWindowSetup setup;
-    setup.curatorTools = true;
+ProgramSetup curatorSetup() {
+    ProgramSetup setup;
+    setup.curatorCheck.curatorTools = true;
     return setup;
 }
 

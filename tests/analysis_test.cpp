@@ -4,7 +4,7 @@
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "page/reportpage.h"
+#include "page/pagefile.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +323,7 @@ protected:
         do {
             dir_ = fs::temp_directory_path() / ("kervistest-analysis-" + std::to_string(random()));
         } while (!fs::create_directory(dir_));
+        file_.setDisplay(&display_);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -334,7 +335,7 @@ protected:
     }
 
     std::string pageFile() const {
-        std::ifstream in(dir_ / ReportPage::kFileName, std::ios::binary);
+        std::ifstream in(dir_ / PageFile::kFileName, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
@@ -344,10 +345,11 @@ protected:
     fs::path dir_;
     int directoryReads_ = 0;
     RecordingDisplay display_;
-    ReportPage page_{&display_, [this](std::error_code&) {
-                         ++directoryReads_;
-                         return dir_;
-                     }};
+    PageFile file_{[this](std::error_code&) {
+        ++directoryReads_;
+        return dir_;
+    }};
+    ReportPage page_{file_};
     std::vector<int> counts_;
 };
 

@@ -22,11 +22,11 @@ namespace {
 
 // The curator side turned on with the three secrets; hashing takes a tenth of
 // a second each, so they are made once for all the tests.
-TestWindowSetup curatorSetup() {
+ProgramSetup curatorSetup() {
     static const CuratorSecrets secrets(argon2id(kPrefixA), argon2id(kPrefixB), argon2id(kMaster));
-    TestWindowSetup setup;
-    setup.curatorTools = true;
-    setup.curatorSecrets = secrets;
+    ProgramSetup setup;
+    setup.curatorCheck.curatorTools = true;
+    setup.curatorCheck.secrets = secrets;
     return setup;
 }
 
@@ -42,8 +42,8 @@ std::string knownCode() {
 class CuratorCheckFixture : public UiFixture {
 protected:
     // Opens the test window and shows the check as a curator does.
-    void openCheck(TestWindowSetup setup) {
-        setup.localClock = [this] { return now; };
+    void openCheck(ProgramSetup setup) {
+        setup.curatorCheck.localClock = [this] { return now; };
         startApp(std::move(setup));
         click(app().entryWindow(), "Button1");
         activate(testWindow());
@@ -89,7 +89,8 @@ protected:
     QByteArray analysisPage() {
         QTemporaryDir elsewhere;
         const std::filesystem::path dir = elsewhere.path().toStdString();
-        ReportPage page(nullptr, [dir](std::error_code&) { return dir; });
+        PageFile pageFile([dir](std::error_code&) { return dir; });
+        ReportPage page(pageFile);
         int count = -1;
         analyseResultCode(knownCode(), QuestionBank::builtIn(), page,
                           [&](int correct) { count = correct; });
@@ -168,8 +169,8 @@ TEST_F(CuratorCheckFixture, AnEmptyLoginEndsThePressEvenWithTheMasterCode) {
 }
 
 TEST_F(CuratorCheckFixture, WithoutSecretsNoPasswordIsAccepted) {
-    TestWindowSetup setup;
-    setup.curatorTools = true;
+    ProgramSetup setup;
+    setup.curatorCheck.curatorTools = true;
     for (const std::string& password :
          {std::string(), std::string("15678384"), kMaster, kPrefixA + "15678384"}) {
         openCheck(setup);
@@ -185,9 +186,9 @@ TEST_F(CuratorCheckFixture, ACharacterWithoutACodeIsNoQuestionMark) {
     // A master code with "?" in it: a typed character that Windows-1251 lacks must
     // not stand in for it.
     const std::string master = "ab?def";
-    TestWindowSetup setup;
-    setup.curatorTools = true;
-    setup.curatorSecrets = CuratorSecrets("", "", argon2id(master));
+    ProgramSetup setup;
+    setup.curatorCheck.curatorTools = true;
+    setup.curatorCheck.secrets = CuratorSecrets("", "", argon2id(master));
     openCheck(setup);
     edit2()->setText(QStringLiteral("abc"));
     edit3()->setText(QStringLiteral("ab✓def"));

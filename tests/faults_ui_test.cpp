@@ -192,9 +192,19 @@ protected:
     // The page the analysis of `code` gives, built apart from the window.
     static QByteArray analysisPage(const std::string& code) {
         QTemporaryDir elsewhere;
-        ReportPage page(nullptr, [&](std::error_code&) { return pathOf(elsewhere.path()); });
+        PageFile file([&](std::error_code&) { return pathOf(elsewhere.path()); });
+        ReportPage page(file);
         analyseResultCode(code, QuestionBank::builtIn(), page, [](int) {});
         return QByteArray::fromStdString(pageFileBytes(page.lines()));
+    }
+
+    // The bank question whose page `page` is, or -1.
+    static int questionWithPage(const QByteArray& page) {
+        for (int k = 0; k < kQuestionCount; ++k) {
+            if (page == QByteArray::fromStdString(QuestionBank::builtIn().questionText(k)) + "\r\n")
+                return k;
+        }
+        return -1;
     }
 
     QByteArray questionPage() {
@@ -208,60 +218,74 @@ protected:
 
 } // namespace
 
-TEST_P(FaultFixture, APressMidTestGoesOnFromTheAdvancedStep) {
+// A press under the fault changes nothing: the same question with the same
+// answers in the same rows, nothing recorded. The whole test then gives a code
+// of exactly the answers chosen for the questions shown, in the order shown.
+TEST_P(FaultFixture, APressMidTestChangesNothingAndTheCodeHoldsTheAnswersGiven) {
     enterTest();
-    for (int press = 0; press < 6; ++press)
+    std::string given;
+    // The question on screen, read from the page file after each press that
+    // wrote it and checked against the captions, never taken from the run.
+    int onScreen = -1;
+    const auto readScreen = [&] {
+        if (run().stepNo < 75)
+            onScreen = questionWithPage(pageFile());
+    };
+    const auto answerShown = [&](int press) {
+        ASSERT_GE(onScreen, 0) << "the page file shows a question";
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(options[j]->text().toStdString(),
+                      cp1251::toUtf8(QuestionBank::builtIn().answer(onScreen, j + 1)));
+        given += questionCode(onScreen) + std::to_string(press % 4 + 1);
         answerAndPressNext(press);
+        readScreen();
+    };
+    click(testWindow(), "next");
+    readScreen();
+    for (int press = 1; press < 6; ++press)
+        answerShown(press);
     ASSERT_EQ(run().stepNo, 5);
 
     auto* view = control<PageView>(testWindow(), "test");
     settle();
     const int loads = view->loadCount();
     const QString shown = view->toPlainText();
+    QStringList captions;
+    std::array<int, 4> tops{};
+    for (int j = 0; j < 4; ++j) {
+        captions << options[j]->text();
+        tops[j] = options[j]->y();
+    }
+    QTest::mouseClick(options[3], Qt::LeftButton, {}, QPoint(5, 8));
 
     GetParam().inject(directory());
-    // Two presses under the fault: each records its answer and advances.
-    std::string expectedCode = run().resultCode;
     for (int press = 0; press < 2; ++press) {
         const Observed before = observe();
-        expectedCode += groupOfThisPress();
         pressUnderFault("next");
         settle();
+        EXPECT_EQ(observe(), before) << "nothing recorded, nothing advanced";
         EXPECT_EQ(view->loadCount(), loads) << "the page on screen stays as it was";
         EXPECT_EQ(view->toPlainText(), shown);
-        EXPECT_EQ(run().stepNo, before.run.stepNo + 1);
-        EXPECT_EQ(run().resultCode, expectedCode);
-        EXPECT_EQ(run().questionSchedule, before.run.questionSchedule);
-        EXPECT_EQ(run().questionSchedule[run().currentQuestion], run().stepNo);
-        EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(),
-                  QString::number(run().stepNo + 1));
-        EXPECT_EQ(next()->text(), QStringLiteral("продолжить"));
-        EXPECT_EQ(edit1()->text(), before.edit1Text);
-        EXPECT_FALSE(edit1()->isVisible());
-        int checked = 0;
-        for (auto* option : options)
-            checked += option->isChecked();
-        EXPECT_EQ(checked, 1);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(options[j]->text(), captions[j]);
+            EXPECT_EQ(options[j]->y(), tops[j]);
+        }
+        EXPECT_TRUE(options[3]->isChecked()) << "the testee's choice stands";
+        EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("6"));
     }
-    expectWellFormedCode(run().resultCode);
 
     GetParam().remove(directory());
-    expectedCode += groupOfThisPress();
-    click(testWindow(), "next");
-    EXPECT_EQ(run().stepNo, 8);
-    EXPECT_EQ(run().resultCode, expectedCode);
-    EXPECT_EQ(pageFile(), questionPage());
-    for (int j = 0; j < 4; ++j)
-        EXPECT_EQ(options[j]->text().toStdString(),
-                  cp1251::toUtf8(QuestionBank::builtIn().answer(run().currentQuestion, j + 1)));
-
-    // The rest of the test runs as if nothing had happened.
-    for (int press = 9; press < 76; ++press)
-        answerAndPressNext(press);
+    // Pressing again goes on as if the failed presses had never happened.
+    answerShown(7);
+    EXPECT_EQ(run().stepNo, 6);
+    EXPECT_EQ(run().resultCode, given);
+    for (int press = 8; press < 77; ++press)
+        answerShown(press);
     EXPECT_EQ(run().stepNo, 75);
-    EXPECT_EQ(edit1()->text().toStdString(), run().resultCode);
-    expectWellFormedCode(run().resultCode);
-    EXPECT_EQ(run().resultCode.size(), 225u);
+    EXPECT_EQ(run().resultCode, given);
+    EXPECT_EQ(edit1()->text().toStdString(), given);
+    expectWellFormedCode(given);
+    EXPECT_EQ(given.size(), 225u);
 }
 
 TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {

@@ -74,7 +74,9 @@ TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
     const fs::path folder = directory / kForeignFolderName;
     fs::create_directory(folder);
     RecordingDisplay display;
-    ReportPage report(&display, [&](std::error_code&) { return folder; });
+    PageFile file([&](std::error_code&) { return folder; });
+    file.setDisplay(&display);
+    ReportPage report(file);
     report.addPageLine("line");
     report.writePage();
     report.showPage();

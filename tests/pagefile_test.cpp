@@ -38,7 +38,9 @@ TEST_F(PageFileTest, WritingReplacesALongerFile) {
 TEST_F(PageFileTest, ShowPageSendsTheDisplayToTheFileOfTheDirectoryReadNow) {
     RecordingDisplay display;
     fs::path current = directory;
-    ReportPage report(&display, [&](std::error_code&) { return current; });
+    PageFile file([&](std::error_code&) { return current; });
+    file.setDisplay(&display);
+    ReportPage report(file);
     report.showPage();
     current = directory / "elsewhere";
     report.showPage();
@@ -79,10 +81,11 @@ TEST_F(PageFileTest, AFullDiskIsAStreamWriteError) {
 }
 
 TEST_F(PageFileTest, ARemovedCurrentDirectoryFailsBothOperations) {
-    ReportPage report(nullptr, [](std::error_code& error) {
+    PageFile file([](std::error_code& error) {
         error = std::make_error_code(std::errc::no_such_file_or_directory);
         return fs::path();
     });
+    ReportPage report(file);
     EXPECT_THROW(report.showPage(), KervisError);
 }
 

@@ -3,6 +3,7 @@
 
 // The page file's tests: a fresh folder for each, and a display that records
 // what it was sent to.
+#include "page/pagefile.h"
 #include "page/reportpage.h"
 
 #include <filesystem>
@@ -40,9 +41,12 @@ protected:
     static void putBytes(const fs::path& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // A page on the file of the fixture's folder.
     ReportPage page(PageDisplay* display = nullptr) {
-        return ReportPage(display, [this](std::error_code&) { return directory; });
+        file.setDisplay(display);
+        return ReportPage(file);
     }
 
     fs::path directory;
+    PageFile file{[this](std::error_code&) { return directory; }};
 };

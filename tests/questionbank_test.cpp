@@ -56,20 +56,6 @@ TEST(QuestionBankText, TheFingerprintNamesTheBytesTheProgramHolds) {
     EXPECT_STREQ(hex, kQuestionBankFingerprint);
 }
 
-TEST(QuestionBankText, ARejectedLineIsNamed) {
-    std::string text;
-    for (int i = 0; i < 375; ++i)
-        text += (i == 7 ? "цена 5 ₽" : "x") + std::string("\n");
-    try {
-        QuestionBank::fromUtf8(text);
-        FAIL() << "no error";
-    } catch (const KervisError& error) {
-        EXPECT_STREQ(error.what(),
-                     "Question bank line 8 has a character without a Windows-1251 code");
-    }
-    EXPECT_THROW(QuestionBank::fromUtf8("a\nb\n"), KervisError);
-}
-
 TEST(QuestionBank, LinesOfAQuestion) {
     std::vector<std::string> lines;
     lines.reserve(375);

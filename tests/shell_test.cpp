@@ -78,8 +78,8 @@ TEST_F(UiFixture, ASwitchBeforeTheFirstFrameCreatesTheWindowsItNeeds) {
     };
     const Case cases[] = {{"Вход", {"Form1"}}, {"Ctrl+Shift+G", {"Form3"}}};
     for (const auto& c : cases) {
-        TestWindowSetup setup;
-        setup.curatorTools = true;
+        ProgramSetup setup;
+        setup.curatorCheck.curatorTools = true;
         beginApp(setup);
         ASSERT_FALSE(app().startUpComplete());
         if (QString::fromUtf8(c.press) == QStringLiteral("Вход")) {
@@ -294,7 +294,9 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
     auto* view = app().testWindow().findChild<PageView*>("test");
     settle();
     const int loads = view->loadCount();
-    ReportPage page(view);
+    PageFile file;
+    file.setDisplay(view);
+    ReportPage page(file);
     for (const char* text : {"first", "second", "third"}) {
         page.clearPage();
         page.addPageLine(text);
@@ -320,8 +322,8 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
 
 TEST_F(UiFixture, CuratorShortcutsNeedTheSetting) {
     for (const bool curatorTools : {false, true}) {
-        TestWindowSetup setup;
-        setup.curatorTools = curatorTools;
+        ProgramSetup setup;
+        setup.curatorCheck.curatorTools = curatorTools;
         startApp(setup);
         activate(app().entryWindow());
         QTest::keyClick(&app().entryWindow(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
@@ -345,7 +347,9 @@ TEST_F(UiFixture, ThePageViewReadsOnlyARegularFile) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), pagePath()));
     auto* view = app().testWindow().findChild<PageView*>("test");
     settle();
-    ReportPage page(view);
+    PageFile file;
+    file.setDisplay(view);
+    ReportPage page(file);
     page.addPageLine("shown nowhere");
     page.writePage();
     page.showPage();

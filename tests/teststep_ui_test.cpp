@@ -21,7 +21,7 @@ namespace {
 
 class TestStepFixture : public UiFixture {
 protected:
-    void enterTest(TestWindowSetup setup = {}) {
+    void enterTest(ProgramSetup setup = {}) {
         startApp(std::move(setup));
         click(app().entryWindow(), "Button1");
         for (int j = 0; j < 4; ++j)
@@ -203,7 +203,7 @@ TEST_F(TestStepFixture, TheRowsReachEveryArrangement) {
     std::uint64_t tick = 0;
     std::set<AnswerRows> seen;
     for (int start = 0; start < 6 && seen.size() < 24; ++start) {
-        TestWindowSetup setup;
+        ProgramSetup setup;
         setup.random = &random;
         setup.clock = [&tick] { return ++tick; };
         enterTest(setup);
@@ -229,13 +229,20 @@ TEST_F(TestStepFixture, EveryStartDrawsANewOrder) {
     EXPECT_EQ(orders.size(), 3u);
 }
 
-TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
+// A press whose page cannot be written changes nothing on screen or in the
+// run: the next press records the answer to the question that is still shown.
+TEST_F(TestStepFixture, AFailingWriteLeavesTheQuestionAndTheRunAsTheyWere) {
     enterTest();
     pressNext();
     pressNext();
     const std::string codeBefore = run().resultCode;
-    const int answered = run().currentQuestion;
-    const int checked = optionInRow(rows(), 0);
+    const int shown = run().currentQuestion;
+    const AnswerRows rowsBefore = rows();
+    QStringList captions;
+    for (auto* option : options)
+        captions << option->text();
+    QTest::mouseClick(options[2], Qt::LeftButton, {}, QPoint(5, 8));
+    ASSERT_TRUE(options[2]->isChecked());
 
     QFile::remove(pagePath());
     ASSERT_TRUE(QDir(directory()).mkdir(QStringLiteral("tester.html")));
@@ -246,16 +253,19 @@ TEST_F(TestStepFixture, AFailingWriteAbandonsThePressAfterTheAnswerAndTheStep) {
         EXPECT_TRUE(errors.messages[0].startsWith(
             QStringLiteral("Cannot create file \"%1\". ").arg(pagePath())));
     }
-    EXPECT_EQ(run().stepNo, 2);
-    EXPECT_EQ(run().resultCode, codeBefore + questionCode(answered) + std::to_string(checked));
-    EXPECT_EQ(run().questionSchedule[run().currentQuestion], 2);
-    expectOneOptionARow();
-    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("3"));
+    EXPECT_EQ(run().stepNo, 1);
+    EXPECT_EQ(run().currentQuestion, shown);
+    EXPECT_EQ(run().resultCode, codeBefore);
+    EXPECT_EQ(rows(), rowsBefore);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(options[j]->text(), captions[j]);
+    EXPECT_TRUE(options[2]->isChecked()) << "the testee's choice stands";
+    EXPECT_EQ(control<QLabel>(testWindow(), "Label3")->text(), QStringLiteral("2"));
 
     ASSERT_TRUE(QDir(directory()).rmdir(QStringLiteral("tester.html")));
     pressNext();
-    EXPECT_EQ(run().stepNo, 3);
-    EXPECT_EQ(run().resultCode.size(), 9u);
+    EXPECT_EQ(run().stepNo, 2);
+    EXPECT_EQ(run().resultCode, codeBefore + questionCode(shown) + "3");
     EXPECT_EQ(pageFile(), questionPage(run().currentQuestion));
 }
 
@@ -302,9 +312,9 @@ TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
     const bool curatorFirst = GetParam();
     const std::string earlierCode = questionCode(0) + "1" + questionCode(1) + "1";
     if (curatorFirst) {
-        TestWindowSetup setup;
-        setup.curatorTools = true;
-        setup.curatorSecrets = CuratorSecrets("", "", argon2id(kMaster));
+        ProgramSetup setup;
+        setup.curatorCheck.curatorTools = true;
+        setup.curatorCheck.secrets = CuratorSecrets("", "", argon2id(kMaster));
         startApp(std::move(setup));
         // The curator opens the code field from the generator window and runs
         // the curator check on a code.

@@ -32,12 +32,12 @@ void UiFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
 }
 
-void UiFixture::beginApp(TestWindowSetup setup) {
+void UiFixture::beginApp(ProgramSetup setup) {
     app_.reset();
     app_ = std::make_unique<WindowFlow>(std::move(setup), [this] { ++terminateCalls; });
 }
 
-void UiFixture::startApp(TestWindowSetup setup) {
+void UiFixture::startApp(ProgramSetup setup) {
     beginApp(std::move(setup));
     ASSERT_TRUE(QTest::qWaitFor([this] { return app_->startUpComplete(); }))
         << "the first frame did not complete the start-up";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/windowflow.h"
+#include "widgets/testwindow.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,9 +28,9 @@ protected:
 
     // Starts the windows and lets the start-up run to its end: the entry
     // window's first frame, then the test and generator windows.
-    void startApp(TestWindowSetup setup = {});
+    void startApp(ProgramSetup setup = {});
     // Only what start-up does before the event loop runs.
-    void beginApp(TestWindowSetup setup = {});
+    void beginApp(ProgramSetup setup = {});
 
     WindowFlow& app() { return *app_; }
     // The page file's bytes as they are now.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "page/reportpage.h"
+#include "page/pagefile.h"
 
 #include <QTextBrowser>
 

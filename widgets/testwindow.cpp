@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "testwindow.h"
 
-#include "analysis/analysis.h"
-#include "bank/questionbank.h"
-#include "testrun/questionschedule.h"
 #include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
-#include "ui/nickvalidator.h"
 #include "ui/textconv.h"
 #include "widgets/pageview.h"
 
@@ -17,61 +13,58 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
-#include <algorithm>
-#include <exception>
 
 namespace {
 
 using designlayout::named;
 using designlayout::setLabelText;
 
+// The four answer rows, top to bottom: an option in row r stands at top
+// 128 + 24 r of the window.
+constexpr int kFirstRowTop = 128;
+constexpr int kRowHeight = 24;
+constexpr int rowTop(int row) {
+    return kFirstRowTop + kRowHeight * row;
+}
+
 // What assistive technology calls the page view, by the page it shows. A
 // question's page carries its number: screen readers read a view like this one
 // by its name and pass over its description.
-QString introductionPageName() {
-    return QStringLiteral("Инструкция");
-}
-QString questionPageName(int number, int total) {
-    return QStringLiteral("Вопрос %1 из %2").arg(number).arg(total);
-}
-QString resultPageName() {
+QString pageName(PageKind kind, int number = 0, int total = 0) {
+    switch (kind) {
+    case PageKind::Introduction:
+        return QStringLiteral("Инструкция");
+    case PageKind::Question:
+        return QStringLiteral("Вопрос %1 из %2").arg(number).arg(total);
+    case PageKind::Result:
+        break;
+    }
     return QStringLiteral("Результат");
 }
 
-// Shows every typed character of a password field as "@".
-class AtSignMaskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
-            return '@';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 } // namespace
 
-TestWindow::TestWindow(const QuestionBank& bank, TestRun run, TestWindowSetup setup)
-    : bank_(bank), setup_(std::move(setup)), random_(*setup_.random), run_(std::move(run.state)),
-      page_(std::move(run.page)) {
+TestWindow::TestWindow(TestRun& run, CuratorCheckSetup curatorCheck) : run_(run) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тестирование от Кервис"));
     setFont(designlayout::windowFont());
     designlayout::placeWindow(this, 269, 108, 826, 329);
-    createControls();
+    createControls(curatorCheck);
     accessibility::pressButtonsOnEnter(this);
-    // The introduction page that start-up wrote and showed loads now.
-    pageView_->nameNextPage(introductionPageName());
-    page_.setDisplay(pageView_);
+    // The introduction page that start-up wrote and showed loads once the
+    // page file is sent to this view.
+    pageView_->nameNextPage(pageName(PageKind::Introduction));
 }
 
 TestWindow::~TestWindow() = default;
 
-void TestWindow::createControls() {
+PageDisplay* TestWindow::pageDisplay() {
+    return pageView_;
+}
+
+void TestWindow::createControls(const CuratorCheckSetup& curatorCheck) {
     // The options are created first so that they lead the tab order.
     createAnswerOptions();
 
@@ -103,9 +96,12 @@ void TestWindow::createControls() {
     connect(passwordsButton_, &QPushButton::clicked, this,
             dispatched(this, &TestWindow::passwordsClicked));
 
-    createCuratorControls();
+    curatorCheck_ = new CuratorCheckPanel(this, curatorCheck);
+    // A match runs the analysis exactly as a press of the analysis button,
+    // whether that button is shown or not.
+    connect(curatorCheck_, &CuratorCheckPanel::passwordAccepted, this,
+            dispatched(this, &TestWindow::analyse));
     createTabOrder();
-    createShortcuts();
 }
 
 void TestWindow::createAnswerOptions() {
@@ -147,69 +143,18 @@ void TestWindow::createCodeField() {
             dispatched(this, &TestWindow::analyseClicked));
 }
 
-void TestWindow::createCuratorControls() {
-    curatorLoginLabel_ = named(new QLabel(QStringLiteral("Введите логин:"), this), "Label1");
-    designlayout::placeLabel(curatorLoginLabel_, 56, 224);
-
-    curatorLoginEdit_ = named(new QLineEdit(this), "Edit2");
-    designlayout::placeControl(curatorLoginEdit_, 144, 224, 121, 21);
-    // The login derives the same number as the generator's nick field, so it
-    // takes the same characters.
-    curatorLoginEdit_->setValidator(new NickValidator(curatorLoginEdit_));
-    accessibility::labelField(curatorLoginLabel_, curatorLoginEdit_);
-
-    curatorPasswordLabel_ = named(new QLabel(QStringLiteral("Введите пароль:"), this), "Label2");
-    designlayout::placeLabel(curatorPasswordLabel_, 56, 248);
-
-    curatorPasswordEdit_ = named(new QLineEdit(this), "Edit3");
-    designlayout::placeControl(curatorPasswordEdit_, 144, 248, 121, 21);
-    auto* maskStyle = new AtSignMaskStyle;
-    maskStyle->setParent(curatorPasswordEdit_);
-    curatorPasswordEdit_->setStyle(maskStyle);
-    curatorPasswordEdit_->setEchoMode(QLineEdit::Password);
-    accessibility::labelField(curatorPasswordLabel_, curatorPasswordEdit_);
-
-    curatorCheckButton_ = named(new QPushButton(QStringLiteral("Проверить"), this), "Button3");
-    designlayout::placeControl(curatorCheckButton_, 112, 200, 75, 25);
-    connect(curatorCheckButton_, &QPushButton::clicked, this,
-            dispatched(this, &TestWindow::curatorCheckClicked));
-
-    for (QWidget* control : curatorCheckControls())
-        control->hide();
-}
-
-std::array<QWidget*, 5> TestWindow::curatorCheckControls() const {
-    return {curatorLoginLabel_, curatorLoginEdit_, curatorPasswordLabel_, curatorPasswordEdit_,
-            curatorCheckButton_};
-}
-
 void TestWindow::createTabOrder() {
-    QWidget* const chain[] = {answerOptions_[0],  answerOptions_[1], answerOptions_[2],
-                              answerOptions_[3],  nextButton_,       pageView_,
-                              loginButton_,       passwordsButton_,  codeEdit_,
-                              analyseButton_,     curatorLoginEdit_, curatorPasswordEdit_,
-                              curatorCheckButton_};
+    const auto curator = curatorCheck_->tabStops();
+    QWidget* const chain[] = {
+        answerOptions_[0], answerOptions_[1], answerOptions_[2], answerOptions_[3], nextButton_,
+        pageView_,         loginButton_,      passwordsButton_,  codeEdit_,         analyseButton_,
+        curator[0],        curator[1],        curator[2]};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
 
-void TestWindow::createShortcuts() {
-    if (!setup_.curatorTools)
-        return;
-    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), this);
-    connect(shortcut, &QShortcut::activated, this,
-            dispatched(this, &TestWindow::revealCuratorCheck));
-}
-
-void TestWindow::revealCuratorCheck() {
-    for (QWidget* control : curatorCheckControls())
-        control->show();
-}
-
 void TestWindow::runClosingSequence() {
-    page_.clearPage();
-    page_.addPageLine(introductionLine());
-    page_.writePage();
+    run_.close();
     // The entry window is the main window: closing it ends the program.
     emit programEndRequested();
 }
@@ -223,6 +168,7 @@ void TestWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TestWindow::revealCuratorCodeField() {
+    analyseRole_ = AnalyseRole::Analyse;
     analyseButton_->setText(QStringLiteral("Проверить"));
     analyseButton_->show();
     codeEdit_->show();
@@ -246,6 +192,51 @@ int TestWindow::checkedOption() const {
     return 0;
 }
 
+void TestWindow::nextClicked() {
+    // A press whose page cannot be written throws from here and changes
+    // nothing on screen: the run has changed nothing either.
+    const PressOutcome outcome = run_.press(checkedOption());
+    if (outcome.kind == PressOutcome::Kind::Closing) {
+        nextButton_->setText(QStringLiteral("завершить"));
+        close();
+        return;
+    }
+    showQuestion(outcome.question);
+    if (outcome.kind == PressOutcome::Kind::TestEnded) {
+        showTestEnd(outcome);
+    } else {
+        // The next choice is among the answers: the focus goes to the checked
+        // top option, the one option of the group that Tab reaches. The arrow
+        // keys then choose at once, Tab goes on to `next`, and a second Space
+        // by mistake only checks the checked option again instead of passing a
+        // question unread.
+        answerOptions_[outcome.question.topOption - 1]->setFocus();
+    }
+    // The page that could not be written at the end is reported once the code
+    // is in view.
+    if (outcome.pageFailure)
+        std::rethrow_exception(outcome.pageFailure);
+}
+
+void TestWindow::showQuestion(const QuestionShown& question) {
+    questionNumberLabel_->show();
+    questionTotalLabel_->show();
+    ofLabel_->show();
+    setLabelText(questionNumberLabel_, QString::number(question.number));
+    setLabelText(questionTotalLabel_, QString::number(question.total));
+    nextButton_->setText(QStringLiteral("продолжить"));
+    codeEdit_->hide();
+    analyseButton_->hide();
+    placeAnswerOptions(question.rows);
+    QRadioButton* top = answerOptions_[question.topOption - 1];
+    top->setChecked(true);
+    for (int j = 0; j < 4; ++j) {
+        answerOptions_[j]->show();
+        answerOptions_[j]->setText(fromCp1251(question.answers[j]));
+    }
+    pageView_->nameNextPage(pageName(PageKind::Question, question.pageNumber, question.total));
+}
+
 void TestWindow::placeAnswerOptions(const AnswerRows& rows) {
     for (int j = 0; j < 4; ++j)
         answerOptions_[j]->move(answerOptions_[j]->x(), rowTop(rows[j]));
@@ -260,82 +251,13 @@ void TestWindow::placeAnswerOptions(const AnswerRows& rows) {
     setTabOrder(previous, nextButton_);
 }
 
-void TestWindow::showQuestionPage() {
-    page_.clearPage();
-    page_.addPageLine(bank_.questionText(run_.currentQuestion));
-    page_.writePage();
-    // The press that ends the test writes the last question's page once more,
-    // and that is question 75.
-    pageView_->nameNextPage(
-        questionPageName(std::min(run_.stepNo + 1, run_.totalQuestions), run_.totalQuestions));
-    page_.showPage();
-}
-
-void TestWindow::nextClicked() {
-    // Past the summary a press only closes the window, so the summary and the
-    // code stay in view should the closing fail.
-    if (run_.totalQuestions > 0 && run_.stepNo >= run_.totalQuestions) {
-        run_.stepNo = run_.totalQuestions + 1;
-        nextButton_->setText(QStringLiteral("завершить"));
-        close();
-        return;
-    }
-
-    run_.totalQuestions = kQuestionCount;
-    questionNumberLabel_->show();
-    questionTotalLabel_->show();
-    ofLabel_->show();
-    setLabelText(questionNumberLabel_, QString::number(run_.stepNo + 2));
-    setLabelText(questionTotalLabel_, QString::number(run_.totalQuestions));
-    nextButton_->setText(QStringLiteral("продолжить"));
-    codeEdit_->hide();
-    analyseButton_->hide();
-    for (auto* option : answerOptions_)
-        option->show();
-
-    recordAnswer(run_, checkedOption());
-
-    random_.seed(setup_.clock());
-    const AnswerRows rows = drawAnswerRows(random_);
-    placeAnswerOptions(rows);
-    answerOptions_[optionInRow(rows, 0) - 1]->setChecked(true);
-    ++run_.stepNo;
-    if (const auto question = questionAtStep(run_.questionSchedule, run_.stepNo))
-        run_.currentQuestion = *question;
-
-    // On the press that ends the test the summary replaces this page at once: a
-    // failure to write it must not keep the result code from the code field.
-    std::exception_ptr questionPageFailure;
-    try {
-        showQuestionPage();
-    } catch (const KervisError&) {
-        if (run_.stepNo != run_.totalQuestions)
-            throw;
-        questionPageFailure = std::current_exception();
-    }
-    for (int j = 0; j < 4; ++j) {
-        answerOptions_[j]->show();
-        answerOptions_[j]->setText(fromCp1251(bank_.answer(run_.currentQuestion, j + 1)));
-    }
-    // The next choice is among the answers: the focus goes to the checked top
-    // option, the one option of the group that Tab reaches. The arrow keys then
-    // choose at once, Tab goes on to `next`, and a second Space by mistake only
-    // checks the checked option again instead of passing a question unread.
-    if (run_.stepNo < run_.totalQuestions)
-        answerOptions_[optionInRow(rows, 0) - 1]->setFocus();
-
-    if (run_.stepNo == run_.totalQuestions)
-        endTest();
-    if (questionPageFailure)
-        std::rethrow_exception(questionPageFailure);
-}
-
-void TestWindow::endTest() {
+void TestWindow::showTestEnd(const PressOutcome& outcome) {
     scoreLabel_->hide();
-    codeEdit_->setText(fromCp1251(run_.resultCode));
+    codeEdit_->setText(fromCp1251(outcome.resultCode));
     // The code is longer than the field: it shows where the code begins.
     codeEdit_->setCursorPosition(0);
     codeEdit_->show();
+    analyseRole_ = AnalyseRole::CopyAndAnalyse;
     analyseButton_->setText(QStringLiteral("Скопировать"));
     analyseButton_->show();
     // The next choice is what to do with the result. The focus leaves `next`,
@@ -349,13 +271,8 @@ void TestWindow::endTest() {
     ofLabel_->hide();
     nextButton_->setText(QStringLiteral("закрыть"));
     nextButton_->move(nextButton_->x(), nextButton_->y() - 30);
-    // The summary page comes last, so the code field holds the code even when
-    // the page cannot be written.
-    page_.clearPage();
-    page_.addPageLine(summaryLine(run_.correctCount, run_.stepNo));
-    page_.writePage();
-    pageView_->nameNextPage(resultPageName());
-    page_.showPage();
+    pageView_->nameNextPage(
+        pageName(outcome.pageKind, outcome.question.pageNumber, outcome.question.total));
 }
 
 void TestWindow::showCorrectCount(const QString& count) {
@@ -368,26 +285,15 @@ void TestWindow::analyseClicked() {
     // The testee's caption promises a copy: the code goes to the clipboard, to
     // be sent to the curator, before the analysis runs. The curator's
     // "Проверить" leaves the clipboard alone.
-    if (analyseButton_->text() == QStringLiteral("Скопировать"))
+    if (analyseRole_ == AnalyseRole::CopyAndAnalyse)
         QGuiApplication::clipboard()->setText(codeEdit_->text());
-    runAnalysis();
+    analyse();
 }
 
-void TestWindow::runAnalysis() {
+void TestWindow::analyse() {
     scoreLabel_->show();
     showCorrectCount(QStringLiteral("0"));
-    pageView_->nameNextPage(resultPageName());
-    analyseResultCode(toCp1251(codeEdit_->text()), bank_, page_,
-                      [this](int correct) { showCorrectCount(QString::number(correct)); });
-}
-
-void TestWindow::curatorCheckClicked() {
-    // Every conversion comes before any comparison: a failing one ends the press
-    // with nothing compared, the master code included.
-    const std::string numberText = curatorNumberText(toCp1251(curatorLoginEdit_->text()),
-                                                     setup_.localClock(), setup_.decimalSeparator);
-    // A typed character without a Windows-1251 code can be part of no secret; it
-    // must not turn into a "?" that could be one.
-    if (setup_.curatorSecrets.accepts(toCp1251(curatorPasswordEdit_->text(), '\0'), numberText))
-        runAnalysis();
+    pageView_->nameNextPage(pageName(PageKind::Result));
+    run_.analyse(toCp1251(codeEdit_->text()),
+                 [this](int correct) { showCorrectCount(QString::number(correct)); });
 }

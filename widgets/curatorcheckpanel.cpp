@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "curatorcheckpanel.h"
+
+#include "ui/accessibility.h"
+#include "ui/designlayout.h"
+#include "ui/errorreporter.h"
+#include "ui/nickvalidator.h"
+#include "ui/textconv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+using designlayout::named;
+
+// Shows every typed character of a password field as "@".
+class AtSignMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return '@';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+CuratorCheckPanel::CuratorCheckPanel(QWidget* window, CuratorCheckSetup setup)
+    : QObject(window), setup_(std::move(setup)) {
+    createControls(window);
+    createShortcut(window);
+}
+
+void CuratorCheckPanel::createControls(QWidget* window) {
+    loginLabel_ = named(new QLabel(QStringLiteral("Введите логин:"), window), "Label1");
+    designlayout::placeLabel(loginLabel_, 56, 224);
+
+    loginEdit_ = named(new QLineEdit(window), "Edit2");
+    designlayout::placeControl(loginEdit_, 144, 224, 121, 21);
+    // The login derives the same number as the generator's nick field, so it
+    // takes the same characters.
+    loginEdit_->setValidator(new NickValidator(loginEdit_));
+    accessibility::labelField(loginLabel_, loginEdit_);
+
+    passwordLabel_ = named(new QLabel(QStringLiteral("Введите пароль:"), window), "Label2");
+    designlayout::placeLabel(passwordLabel_, 56, 248);
+
+    passwordEdit_ = named(new QLineEdit(window), "Edit3");
+    designlayout::placeControl(passwordEdit_, 144, 248, 121, 21);
+    auto* maskStyle = new AtSignMaskStyle;
+    maskStyle->setParent(passwordEdit_);
+    passwordEdit_->setStyle(maskStyle);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    accessibility::labelField(passwordLabel_, passwordEdit_);
+
+    checkButton_ = named(new QPushButton(QStringLiteral("Проверить"), window), "Button3");
+    designlayout::placeControl(checkButton_, 112, 200, 75, 25);
+    connect(checkButton_, &QPushButton::clicked, this,
+            dispatched(this, &CuratorCheckPanel::checkClicked));
+
+    for (QWidget* control : controls())
+        control->hide();
+}
+
+void CuratorCheckPanel::createShortcut(QWidget* window) {
+    if (!setup_.curatorTools)
+        return;
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), window);
+    connect(shortcut, &QShortcut::activated, this, dispatched(this, &CuratorCheckPanel::reveal));
+}
+
+std::array<QWidget*, 5> CuratorCheckPanel::controls() const {
+    return {loginLabel_, loginEdit_, passwordLabel_, passwordEdit_, checkButton_};
+}
+
+std::array<QWidget*, 3> CuratorCheckPanel::tabStops() const {
+    return {loginEdit_, passwordEdit_, checkButton_};
+}
+
+void CuratorCheckPanel::reveal() {
+    for (QWidget* control : controls())
+        control->show();
+}
+
+void CuratorCheckPanel::checkClicked() {
+    // Every conversion comes before any comparison: a failing one ends the press
+    // with nothing compared, the master code included.
+    const std::string numberText = curatorNumberText(toCp1251(loginEdit_->text()),
+                                                     setup_.localClock(), setup_.decimalSeparator);
+    // A typed character without a Windows-1251 code can be part of no secret; it
+    // must not turn into a "?" that could be one.
+    if (setup_.secrets.accepts(toCp1251(passwordEdit_->text(), '\0'), numberText))
+        emit passwordAccepted();
+}
