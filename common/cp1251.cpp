@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "cp1251.h"
 
+#include "common/utf8.h"
+
 #include <array>
 #include <cstdint>
 
 namespace cp1251 {
 namespace {
-
-constexpr char32_t kNoCharacter = 0xFFFD;
 
 // Bytes 0x80 to 0xFF; 0 marks the one byte without a character.
 constexpr std::array<std::uint16_t, 128> kUpperHalf = {
@@ -29,58 +29,13 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 character at `pos`, advancing it; nothing on a malformed sequence.
-std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + length > text.size())
-        return std::nullopt;
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    pos += length;
-    return value;
-}
-
 } // namespace
 
 char32_t toUnicode(unsigned char byte) {
     if (byte < 0x80)
         return byte;
     const char32_t mapped = kUpperHalf[byte - 0x80];
-    return mapped == 0 ? kNoCharacter : mapped;
+    return mapped == 0 ? utf8::kReplacementCharacter : mapped;
 }
 
 std::optional<unsigned char> fromUnicode(char32_t character) {
@@ -100,18 +55,18 @@ bool hasCode(char32_t character) {
     return fromUnicode(character).has_value();
 }
 
-std::optional<std::string> fromUtf8(std::string_view utf8) {
+std::optional<std::string> fromUtf8(std::string_view text) {
     std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const auto character = nextUtf8(utf8, pos);
-        if (!character)
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const utf8::Decoded next = utf8::decode(text);
+        if (next.length == 0)
             return std::nullopt;
-        const auto byte = fromUnicode(*character);
+        const auto byte = fromUnicode(next.character);
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
+        text.remove_prefix(next.length);
     }
     return out;
 }
@@ -120,7 +75,7 @@ std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (const char byte : bytes)
-        appendUtf8(out, toUnicode(static_cast<unsigned char>(byte)));
+        utf8::append(out, toUnicode(static_cast<unsigned char>(byte)));
     return out;
 }
 

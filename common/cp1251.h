@@ -18,9 +18,9 @@ std::optional<unsigned char> fromUnicode(char32_t character);
 
 bool hasCode(char32_t character);
 
-// UTF-8 to Windows-1251; nothing when the text is not valid UTF-8 or holds a
-// character without a code.
-std::optional<std::string> fromUtf8(std::string_view utf8);
+// UTF-8 to Windows-1251; nothing when the text is not well-formed UTF-8
+// (utf8::decode) or holds a character without a code.
+std::optional<std::string> fromUtf8(std::string_view text);
 
 // Windows-1251 to UTF-8.
 std::string toUtf8(std::string_view bytes);

@@ -4,6 +4,8 @@
 #include "pagefile.h"
 #include "pagefile_system.h"
 
+#include "common/utf8.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -14,69 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (character >> 18));
-        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
-}
-
-// The length of the well-formed UTF-8 character at the start of `bytes`, or 0.
-std::size_t utf8Length(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const auto continuation = [&](std::size_t i) {
-        return i < bytes.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // No overlong form and no surrogate.
-        if (!continuation(1) || !continuation(2) || (lead == 0xE0 && byte(1) < 0xA0) ||
-            (lead == 0xED && byte(1) > 0x9F))
-            return 0;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3) ||
-            (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-std::string utf8WithReplacement(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const std::size_t length = utf8Length(bytes);
-        if (length == 0) {
-            appendUtf8(out, kReplacement);
-            bytes.remove_prefix(1);
-        } else {
-            out.append(bytes.data(), length);
-            bytes.remove_prefix(length);
-        }
-    }
-    return out;
-}
 
 // Text from the system (a file name, an error text) in the encoding of the
 // locale, as UTF-8. The plain C locale stands for no choice at all rather than
@@ -92,7 +31,7 @@ std::string systemText(std::string_view bytes) {
     (void)locale;
 #endif
     if (plainLocale)
-        return utf8WithReplacement(bytes);
+        return utf8::withReplacement(bytes);
     std::string out;
     out.reserve(bytes.size());
     std::mbstate_t state{};
@@ -100,12 +39,12 @@ std::string systemText(std::string_view bytes) {
         wchar_t character = 0;
         const std::size_t length = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
         if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-            appendUtf8(out, kReplacement);
+            utf8::append(out, utf8::kReplacementCharacter);
             state = std::mbstate_t{};
             bytes.remove_prefix(1);
             continue;
         }
-        appendUtf8(out, static_cast<char32_t>(character));
+        utf8::append(out, static_cast<char32_t>(character));
         bytes.remove_prefix(length == 0 ? 1 : length);
     }
     return out;

@@ -12,6 +12,8 @@
 #include "pagefile.h"
 #include "pagefile_system.h"
 
+#include "common/widetext.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,19 +25,7 @@
 namespace pagefile {
 
 std::string systemPathText(const std::filesystem::path& file) {
-    const std::wstring& wide = file.native();
-    if (wide.empty())
-        return {};
-    // Without WC_ERR_INVALID_CHARS a lone surrogate becomes U+FFFD instead of
-    // failing the conversion.
-    const int length = static_cast<int>(wide.size());
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
-    return text;
+    return widetext::toUtf8(file.native());
 }
 
 // Created anew and truncated: a short write leaves what was written.

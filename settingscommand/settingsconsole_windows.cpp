@@ -14,6 +14,8 @@
 // QFile::setPermissions only clears the read-only attribute.
 #include "settingsconsole.h"
 
+#include "common/widetext.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,15 +26,6 @@ namespace settingsconsole {
 
 namespace {
 
-std::string utf8Of(const wchar_t* text, int length) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return {};
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 // The system's reason for the last failed call, in its own language.
 std::string lastErrorText() {
     const DWORD error = ::GetLastError();
@@ -40,7 +33,8 @@ std::string lastErrorText() {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text = length > 0 ? utf8Of(message, static_cast<int>(length)) : std::string();
+    std::string text =
+        length > 0 ? widetext::toUtf8(std::wstring_view(message, length)) : std::string();
     ::LocalFree(message);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
@@ -124,13 +118,7 @@ void write(Stream stream, std::string_view text) {
     }
     // A console shows its own code page's bytes (866 for Russian): it gets
     // the characters instead.
-    const int length =
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0)
-        return;
-    std::vector<wchar_t> wide(static_cast<std::size_t>(length));
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
+    const std::wstring wide = widetext::fromUtf8(text);
     DWORD written;
     ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }

@@ -38,6 +38,10 @@ TEST(Cp1251, CharactersWithoutCodeAreRefused) {
     EXPECT_FALSE(cp1251::hasCode(U'\U0001F600'));
     EXPECT_FALSE(cp1251::fromUtf8("цена 5 ₽").has_value());
     EXPECT_FALSE(cp1251::fromUtf8("\xD0").has_value()) << "a cut UTF-8 sequence";
+    // An overlong form would smuggle a character past a check of the bytes:
+    // C0 BC is "<" in disguise.
+    EXPECT_FALSE(cp1251::fromUtf8("\xC0\xBC").has_value()) << "an overlong form";
+    EXPECT_FALSE(cp1251::fromUtf8("\xE0\x81\x81").has_value()) << "an overlong A";
 }
 
 TEST(Cp1251, Utf8ConvertsBothWays) {
