@@ -6,35 +6,14 @@
 
 #include <sodium.h>
 
-#include <cstdio>
 #include <ctime>
 
-namespace {
-
-constexpr char kDateSeparator = '.';
-constexpr char kTimeSeparator = ':';
-
-// Characters `first` to `first + count - 1` (counted from 1) of `text`, as far
-// as the text reaches, read as a decimal integer.
-int readPiece(const std::string& text, std::size_t first, std::size_t count) {
-    const std::string piece = first - 1 < text.size() ? text.substr(first - 1, count) : "";
-    if (piece.empty())
-        throw invalidIntegerError(piece);
-    int value = 0;
-    for (const char character : piece) {
-        if (character < '0' || character > '9')
-            throw invalidIntegerError(piece);
-        value = value * 10 + (character - '0');
-    }
-    return value;
-}
-
-// libsodium must be set up before any of its functions; false when it cannot
-// be, and then no secret is usable.
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
+
+namespace {
 
 bool verifies(const std::string& hash, std::string_view secret) {
     // Verification reads the secret in place: no copy of it is made.
@@ -56,39 +35,9 @@ LocalClockReading systemLocalClockReading() {
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-std::string curatorDateText(const LocalClockReading& now) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day, now.month, now.year);
-    return text;
-}
-
-std::string curatorTimeText(const LocalClockReading& now) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", now.hour, now.minute, now.second);
-    return text;
-}
-
-DateTextPieces readCuratorDateText(std::string text) {
-    if (text.size() >= 2 && text[1] == kDateSeparator)
-        text.insert(text.begin(), '0');
-    const int day = readPiece(text, 1, 2);
-    const int month = readPiece(text, 4, 2);
-    return {day, month};
-}
-
-TimeTextPieces readCuratorTimeText(std::string text) {
-    if (text.size() >= 2 && text[1] == kTimeSeparator)
-        text.insert(text.begin(), '0');
-    const int hour = readPiece(text, 1, 2);
-    const int slot = readPiece(text, 4, 1);
-    return {hour, slot};
-}
-
 std::string curatorNumberText(std::string_view loginCp1251, const LocalClockReading& now,
                               char decimalSeparator) {
-    const DateTextPieces date = readCuratorDateText(curatorDateText(now));
-    const TimeTextPieces time = readCuratorTimeText(curatorTimeText(now));
-    const int sum = timeSum(date.day, date.month, time.hour, time.slot);
+    const int sum = timeSum(now.day, now.month, now.hour, now.minute / 10);
     return accessNumber(loginCp1251, sum, decimalSeparator);
 }
 

@@ -22,35 +22,10 @@ using LocalClock = std::function<LocalClockReading()>;
 // The computer's local date and time, now.
 LocalClockReading systemLocalClockReading();
 
-// The date as "dd.MM.yyyy" (05.03.2010) and the time as "H:mm:ss" (9:05:30):
-// fixed forms, whatever the user's locale, so the texts always read back as
-// the 24-hour day, month, hour and slot.
-std::string curatorDateText(const LocalClockReading& now);
-std::string curatorTimeText(const LocalClockReading& now);
-
-struct DateTextPieces {
-    int day;
-    int month;
-};
-struct TimeTextPieces {
-    int hour;
-    int slot;
-};
-
-// A date text with the day first: a one-digit day ("5.03.2010") gets a "0" in
-// front, then characters 1-2 are the day and 4-5 the month. Throws KervisError
-// "'<piece>' is not a valid integer value" for a piece that is no whole number
-// ("'3.' ..." for 5.3.2010).
-DateTextPieces readCuratorDateText(std::string text);
-
-// A time text with the hour first: a one-digit hour ("9:05:30") gets a "0" in
-// front, then characters 1-2 are the hour and character 4, the tens digit of
-// the minutes, the slot. Throws as readCuratorDateText does.
-TimeTextPieces readCuratorTimeText(std::string text);
-
-// The access number the check compares against: the date text and the time
-// text of `now` read back into TimeSum, then AccessNumber of the login. Every
-// conversion error (of the texts, then of the login) comes from here.
+// The access number the check compares against: AccessNumber of the login for
+// the TimeSum of `now`, its day, month, hour and the tens of its minutes, so a
+// number the generator made for a date and ten-minute slot matches during
+// those ten minutes. Every conversion error of the login comes from here.
 std::string curatorNumberText(std::string_view loginCp1251, const LocalClockReading& now,
                               char decimalSeparator);
 
@@ -59,6 +34,10 @@ std::string curatorNumberText(std::string_view loginCp1251, const LocalClockRead
 constexpr std::size_t kAccessPrefixLength = 7;
 constexpr std::size_t kMasterCodeLength = 6;
 bool isPrintableAscii(std::string_view text);
+
+// Sets libsodium up, once for the process, before any of its functions is
+// used; false when it cannot be, and then no secret is usable.
+bool sodiumReady();
 
 // An Argon2id hash string of `secret` with libsodium's interactive limits, as
 // the settings file keeps it. Throws KervisError when hashing fails (out of

@@ -212,7 +212,7 @@ int run(int argc, char** argv) {
         settingsconsole::write(settingsconsole::Stream::Error, kUsage);
         return kExitUsage;
     }
-    if (sodium_init() < 0)
+    if (!sodiumReady())
         throw Failure("не удалось инициализировать libsodium");
 
     std::vector<std::string> hashes;

@@ -38,92 +38,6 @@ std::string errorOf(const std::function<void()>& action) {
 
 } // namespace
 
-TEST(CuratorCheckTest, TextsAreFormedFromOneReading) {
-    struct Case {
-        LocalClockReading now;
-        const char* date;
-        const char* time;
-    };
-    const std::vector<Case> cases = {
-        {at(2010, 3, 5, 9, 5, 30), "05.03.2010", "9:05:30"},
-        {at(2010, 12, 31, 23, 59, 59), "31.12.2010", "23:59:59"},
-        {at(2011, 1, 1, 0, 0, 0), "01.01.2011", "0:00:00"},
-        {at(987, 10, 9, 14, 37, 2), "09.10.0987", "14:37:02"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(curatorDateText(c.now), c.date);
-        EXPECT_EQ(curatorTimeText(c.now), c.time);
-    }
-}
-
-TEST(CuratorCheckTest, DateTextsGiveDayAndMonth) {
-    struct Case {
-        const char* text;
-        int day;
-        int month;
-    };
-    const std::vector<Case> cases = {
-        {"05.03.2010", 5, 3},
-        {"5.03.2010", 5, 3},
-        {"31.12.2010", 31, 12},
-        {"1.01.2011", 1, 1},
-    };
-    for (const Case& c : cases) {
-        const DateTextPieces pieces = readCuratorDateText(c.text);
-        EXPECT_EQ(pieces.day, c.day) << c.text;
-        EXPECT_EQ(pieces.month, c.month) << c.text;
-    }
-}
-
-TEST(CuratorCheckTest, TimeTextsGiveHourAndSlot) {
-    struct Case {
-        const char* text;
-        int hour;
-        int slot;
-    };
-    const std::vector<Case> cases = {
-        {"9:05:30", 9, 0},
-        {"09:05:30", 9, 0},
-        {"14:37:12", 14, 3},
-        {"0:00:00", 0, 0},
-        {"23:59:59", 23, 5},
-        // A 12-hour time with the marker after it reads the 12-hour hour.
-        {"9:05:30 PM", 9, 0},
-    };
-    for (const Case& c : cases) {
-        const TimeTextPieces pieces = readCuratorTimeText(c.text);
-        EXPECT_EQ(pieces.hour, c.hour) << c.text;
-        EXPECT_EQ(pieces.slot, c.slot) << c.text;
-    }
-}
-
-TEST(CuratorCheckTest, PiecesThatAreNoWholeNumbersFail) {
-    struct Case {
-        bool date;
-        const char* text;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
-        {true, "5.3.2010", "'3.' is not a valid integer value"},
-        {true, "3/05/2010", "'3/' is not a valid integer value"},
-        {true, "05.", "'' is not a valid integer value"},
-        {false, "AM 9:05:30", "'AM' is not a valid integer value"},
-        {false, "9.05.30", "'9.' is not a valid integer value"},
-        {false, "-9:05:30", "'-9' is not a valid integer value"},
-    };
-    for (const Case& c : cases) {
-        const std::string text = c.text;
-        EXPECT_EQ(errorOf([&] {
-                      if (c.date)
-                          readCuratorDateText(text);
-                      else
-                          readCuratorTimeText(text);
-                  }),
-                  c.message)
-            << c.text;
-    }
-}
-
 TEST(CuratorCheckTest, NumberTextFollowsDateAndSlot) {
     struct Case {
         LocalClockReading now;
@@ -146,7 +60,7 @@ TEST(CuratorCheckTest, NumberTextFollowsDateAndSlot) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(curatorNumberText(c.login, c.now, ','), c.number)
-            << curatorDateText(c.now) << ' ' << curatorTimeText(c.now);
+            << c.now.day << '.' << c.now.month << ' ' << c.now.hour << ':' << c.now.minute;
     }
 }
 

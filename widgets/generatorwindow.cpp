@@ -143,13 +143,13 @@ void GeneratorWindow::createTabOrder() {
 }
 
 void GeneratorWindow::getNumberClicked() {
-    // Only the chosen positions count, never the texts the lists show; a list
-    // without a chosen entry stands at -1.
-    const int timeSum = dayBox_->currentIndex() + monthBox_->currentIndex() +
-                        hourBox_->currentIndex() + slotBox_->currentIndex() + 1;
+    // Only the chosen positions count, never the texts the lists show: the
+    // day and the month lists start at 1, the hour and the slot lists at 0. A
+    // list without a chosen entry stands at -1.
+    const int sum = timeSum(dayBox_->currentIndex() + 1, monthBox_->currentIndex() + 1,
+                            hourBox_->currentIndex(), slotBox_->currentIndex());
     // A failing derivation leaves the previous number in place.
-    const std::string number =
-        accessNumber(toCp1251(nickEdit_->text()), timeSum, decimalSeparator_);
+    const std::string number = accessNumber(toCp1251(nickEdit_->text()), sum, decimalSeparator_);
     numberEdit_->setText(fromCp1251(number));
 }
 
