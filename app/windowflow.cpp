@@ -8,7 +8,6 @@
 #include "widgets/testwindow.h"
 
 #include <QEvent>
-#include <QMetaObject>
 #include <QWindow>
 
 namespace {
@@ -27,8 +26,9 @@ protected:
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             window_->removeEventFilter(this);
             // Queued from inside the filter, it runs after the exposure has
-            // painted the window.
-            QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
+            // painted the window, and through the dispatcher like every
+            // queued call: an error there is shown and the program goes on.
+            runLater(this, action_);
         }
         return false;
     }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # scripts/check-layers on small trees made here: a clean one passes, and each
 # planted fault (an upward include, Qt in the rules, a cycle of folders, a
-# window that includes another) fails naming the file or the folders.
+# window that includes another, a queued call outside the dispatcher) fails
+# naming the file or the folders.
 set -uo pipefail
 check="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/check-layers"
 work="$(mktemp -d)"
@@ -52,6 +53,8 @@ expect "common includes a rule" fail "common/cp1251.cpp:1: common/ includes only
     "$(tree common common/cp1251.cpp '#include "bank/questionbank.h"')"
 expect "a window includes another" fail "a window includes another window" \
     "$(tree windows widgets/testwindow.cpp '#include "widgets/generatorwindow.h"')"
+expect "a queued call outside the dispatcher" fail "widgets/testwindow.cpp:2: a queued call outside" \
+    "$(tree queued widgets/testwindow.cpp 'QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);')"
 expect "two rule folders in a cycle" fail "in a cycle: .*bank.*testrun" \
     "$(tree cycle bank/questionbank.cpp '#include "testrun/testrun.h"')"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bank/questionbank.h"
+#include "ui/errorreporter.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
@@ -69,6 +70,20 @@ TEST_F(UiFixture, BeforeTheFirstFrameThePageIsWrittenAndOnlyTheEntryWindowExists
     settle();
     EXPECT_EQ(view->loadCount(), 1) << "the page start-up showed is loaded once";
     EXPECT_EQ(view->shownFile(), std::filesystem::path(pagePath().toStdString()));
+}
+
+// A queued call, such as the completion of start-up after the first frame,
+// runs outside every handler: its error reaches the error box like a
+// handler's, and the calls queued after it still run.
+TEST_F(UiFixture, AnErrorInAQueuedCallReachesTheErrorBoxAndTheProgramGoesOn) {
+    ErrorRecorder errors;
+    QObject context;
+    bool laterRan = false;
+    runLater(&context, [] { throw KervisError("Stream write error"); });
+    runLater(&context, [&] { laterRan = true; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Stream write error.")});
+    EXPECT_TRUE(laterRan);
 }
 
 TEST_F(UiFixture, ASwitchBeforeTheFirstFrameCreatesTheWindowsItNeeds) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 
 namespace {
 
@@ -30,4 +31,10 @@ void ErrorReporter::setSink(Sink sink) {
 void ErrorReporter::report(const std::string& message) {
     const std::string text = errorBoxText(message);
     currentSink()(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void runLater(QObject* context, std::function<void()> action) {
+    QMetaObject::invokeMethod(
+        context, [action = std::move(action)] { ErrorReporter::guard(action); },
+        Qt::QueuedConnection);
 }

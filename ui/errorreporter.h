@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 // The one place every handler's error ends up. By default it shows the
 // "Kervistest" error box; tests put a recorder in its place so nothing blocks.
 class ErrorReporter {
@@ -35,6 +37,11 @@ public:
         return false;
     }
 };
+
+// Runs `action` through the dispatcher once the current event has been
+// handled, while `context` lives. Every queued call of the program goes
+// through here, so an error in one is shown like a handler's.
+void runLater(QObject* context, std::function<void()> action);
 
 // A slot that runs `method` of `window` through the dispatcher.
 template <class Window> auto dispatched(Window* window, void (Window::*method)()) {

@@ -5,8 +5,6 @@
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
 
-#include <QMetaObject>
-
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -29,8 +27,7 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     loadPending_ = true;
     // The load runs after the event, outside every handler: an error it meets
     // goes to the error box like a handler's, never into the event loop.
-    QMetaObject::invokeMethod(this, dispatched(this, &PageView::loadRequestedFile),
-                              Qt::QueuedConnection);
+    runLater(this, [this] { loadRequestedFile(); });
 }
 
 void PageView::nameNextPage(const QString& name) {
