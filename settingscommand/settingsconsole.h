@@ -23,9 +23,10 @@ bool inputIsTerminal();
 bool readInputByte(char& byte);
 
 // Echo off on the terminal of standard input while it lives; the newline that
-// ends a line still shows. The terminal is restored on every way out, a signal
-// or Ctrl+C included; on POSIX a stop (Ctrl+Z) restores it before the command
-// stops and turns echo off again when it continues.
+// ends a line still shows. The terminal is restored on every way out, Ctrl+C,
+// a closed standard-error pipe and the other deadly signals included; on
+// POSIX a stop (Ctrl+Z) restores it before the command stops and turns echo
+// off again when it continues.
 // Throws std::runtime_error when the terminal's settings cannot be read or set.
 class EchoOff {
 public:

@@ -42,12 +42,16 @@ void restore() {
 void quiet() {
     if (!echoWanted || echoIsOff)
         return;
+    // Marked before the change: a signal that comes the instant echo has gone
+    // off finds the mark and puts echo back. One that comes earlier restores
+    // a terminal that was never changed, which does no harm.
+    echoIsOff = 1;
     int result;
     do
         result = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
     while (result != 0 && errno == EINTR);
-    if (result == 0)
-        echoIsOff = 1;
+    if (result != 0)
+        echoIsOff = 0;
 }
 
 void setHandler(int signal, void (*handler)(int), struct sigaction* previous = nullptr) {
@@ -93,7 +97,8 @@ extern "C" void quietAgain(int) {
     errno = savedErrno;
 }
 
-constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE too: the prompts go to standard error, whose reader may be gone.
+constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 struct sigaction previousDeadly[std::size(kDeadlySignals)];
 struct sigaction previousStop;
 struct sigaction previousContinue;

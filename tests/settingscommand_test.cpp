@@ -36,6 +36,7 @@ namespace {
 
 const char* const kCommand = KERVISTEST_SETTINGS_COMMAND;
 const char* const kChmodProbe = KERVISTEST_CHMOD_PROBE;
+const char* const kInterruptProbe = KERVISTEST_INTERRUPT_PROBE;
 
 // Secrets of these tests only.
 const std::string kPrefixA = "Tst-A7x";
@@ -87,8 +88,14 @@ std::vector<std::string> environmentWithHome(const std::string& home) {
 // foreground, as `fg` does.
 class TerminalSession {
 public:
-    TerminalSession(const std::string& home, bool underShell) {
+    // `extraEnvironment` holds "NAME=value" entries; with `closedErrorPipe`
+    // standard error is a pipe whose reader has gone, as when the command's
+    // messages are piped into a program that ended.
+    TerminalSession(const std::string& home, bool underShell,
+                    const std::vector<std::string>& extraEnvironment = {},
+                    bool closedErrorPipe = false) {
         std::vector<std::string> environment = environmentWithHome(home);
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         envp.reserve(environment.size() + 1);
         for (std::string& entry : environment)
@@ -98,6 +105,12 @@ public:
 
         child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
+            int errorPipe[2];
+            if (closedErrorPipe && pipe(errorPipe) == 0) {
+                dup2(errorPipe[1], STDERR_FILENO);
+                close(errorPipe[0]);
+                close(errorPipe[1]);
+            }
             if (!underShell) {
                 execve(kCommand, argv, envp.data());
                 _exit(127);
@@ -111,6 +124,8 @@ public:
     ~TerminalSession() {
         if (child_ > 0)
             finish();
+        else if (terminal_ >= 0)
+            close(terminal_);
     }
 
     // Reads what the terminal shows until `text` appears after what was
@@ -145,10 +160,16 @@ public:
         while (readSome()) {
         }
         close(terminal_);
-        int status = 0;
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return waitForEnd();
+    }
+
+    // Waits for the command's end without closing the terminal, which then
+    // still shows the modes the command left; the signal that ended it, or 0.
+    int waitForSignalledEnd() { return waitForEnd(false); }
+
+    bool echoIsOn() const {
+        struct termios modes {};
+        return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
     }
 
     const std::string& shown() const { return shown_; }
@@ -184,6 +205,16 @@ private:
             tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
             kill(-job, SIGCONT);
         }
+    }
+
+    // The exit code, or -1 for a signal; with `exitCode` false the signal, or 0.
+    int waitForEnd(bool exitCode = true) {
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        if (!exitCode)
+            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // False once the command has closed the terminal or the time is up.
@@ -521,6 +552,26 @@ TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAg
         EXPECT_EQ(session.shown().find(secret), std::string::npos) << "echoed: " << session.shown();
     expectHashesOnly(userFile());
     expectProgramAcceptsTheSecrets();
+}
+
+// Ctrl+C at the worst moment, the instant echo has gone off: the terminal
+// must still get its echo back before the command ends.
+TEST_F(SettingsCommandTest, AnInterruptRightAfterEchoGoesOffStillRestoresIt) {
+    TerminalSession session(home_.path().toStdString(), false,
+                            {std::string("LD_PRELOAD=") + kInterruptProbe,
+                             // Under AddressSanitizer the probe comes first all the same.
+                             "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(session.waitForSignalledEnd(), SIGINT);
+    EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+}
+
+// The prompts go to standard error; a reader of it that has gone must not
+// leave the terminal without echo.
+TEST_F(SettingsCommandTest, AClosedErrorPipeStillRestoresTheTerminal) {
+    TerminalSession session(home_.path().toStdString(), false, {}, true);
+    EXPECT_EQ(session.waitForSignalledEnd(), SIGPIPE);
+    EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+    EXPECT_FALSE(QFile::exists(userFile())) << "nothing is written";
 }
 
 } // namespace
