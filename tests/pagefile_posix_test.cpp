@@ -7,9 +7,12 @@
 #include "page/reportpage.h"
 #include "pagefixture.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -248,4 +251,87 @@ TEST_F(PageFileTest, NothingOfAnotherUserIsRead) {
     fs::create_symlink(directory / "own.html", file);
     ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
     EXPECT_EQ(readPageFile(file), std::nullopt) << "another user's link";
+}
+
+// In a folder others may write, another user swaps the page's name between
+// the user's own link and a link of theirs to another file of the user's, as
+// fast as they can, while the page is written again and again. A write goes
+// through the user's link or fails; it never reaches the other file, and
+// neither does a read.
+TEST_F(PageFileTest, ALinkSwappedDuringTheWriteNeverSendsThePageElsewhere) {
+    SKIP_UNLESS_ROOT();
+    const fs::path file = directory / "tester.html";
+    const fs::path own = directory / "own.html";
+    const fs::path victim = directory / "diary.txt";
+    putBytes(own, "");
+    putBytes(victim, "my diary");
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const fs::path planted = directory / "planted.lnk";
+        const fs::path mine = directory / "mine.lnk";
+        while (!stop) {
+            ::symlink(victim.c_str(), planted.c_str());
+            ::lchown(planted.c_str(), kOtherUser, kOtherUser);
+            ::rename(planted.c_str(), file.c_str());
+            ::symlink(own.c_str(), mine.c_str());
+            ::rename(mine.c_str(), file.c_str());
+        }
+    });
+    auto report = page();
+    report.addPageLine("page");
+    int written = 0;
+    int refused = 0;
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        try {
+            report.writePage();
+            ++written;
+        } catch (const KervisError&) {
+            ++refused;
+        }
+        const auto read = readPageFile(file);
+        EXPECT_TRUE(!read || *read != "my diary") << "a read reached the other file";
+        if (bytesOf(victim) != "my diary")
+            break;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(bytesOf(victim), "my diary") << "after " << written << " writes";
+    EXPECT_GT(written, 0) << "the user's own link is followed";
+    EXPECT_GT(refused, 0) << "the other user's link is refused";
+}
+
+// Every link on the way is checked, not only the first: the user's own link
+// may lead through more links of the user's, but not through another user's.
+TEST_F(PageFileTest, ALinkBehindTheUsersLinkIsCheckedToo) {
+    SKIP_UNLESS_ROOT();
+    const fs::path file = directory / "tester.html";
+    const fs::path victim = directory / "diary.txt";
+    putBytes(victim, "my diary");
+    fs::create_directory(directory / "pages");
+    fs::create_symlink(victim, directory / "pages" / "planted.lnk");
+    ASSERT_EQ(::lchown((directory / "pages" / "planted.lnk").c_str(), kOtherUser, kOtherUser), 0);
+    // The user's link names the folder through a relative path.
+    fs::create_symlink("pages/planted.lnk", file);
+    auto report = page();
+    report.addPageLine("page");
+    EXPECT_EQ(errorOf([&] { report.writePage(); }),
+              "Cannot create file \"" + file.string() + "\". planted.lnk belongs to another user");
+    EXPECT_EQ(bytesOf(victim), "my diary");
+    EXPECT_EQ(readPageFile(file), std::nullopt);
+
+    // A chain of the user's own links, through a linked folder, is followed.
+    fs::remove(directory / "pages" / "planted.lnk");
+    fs::create_directory_symlink("pages", directory / "linked");
+    fs::create_symlink("../own.html", directory / "pages" / "own.lnk");
+    fs::remove(file);
+    fs::create_symlink("linked/own.lnk", file);
+    report.writePage();
+    EXPECT_EQ(bytesOf(directory / "own.html"), "page\r\n") << "created through the chain";
+    EXPECT_EQ(readPageFile(file), "page\r\n");
+
+    // A loop of links ends with the system's error.
+    fs::remove(file);
+    fs::create_symlink("tester.html", file);
+    EXPECT_EQ(errorOf([&] { report.writePage(); }),
+              "Cannot create file \"" + file.string() + "\". " + std::strerror(ELOOP));
 }

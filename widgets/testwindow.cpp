@@ -46,7 +46,7 @@ QString pageName(PageKind kind, int number = 0, int total = 0) {
 
 } // namespace
 
-TestWindow::TestWindow(TestRun& run, CuratorCheckSetup curatorCheck) : run_(run) {
+TestWindow::TestWindow(TestRun& run, const CuratorCheckSetup& curatorCheck) : run_(run) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тестирование от Кервис"));
     setFont(designlayout::windowFont());

@@ -21,7 +21,7 @@ class TestWindow : public QWidget {
 public:
     // `run` is the run start-up began; the window shows it for the rest of
     // the process.
-    TestWindow(TestRun& run, CuratorCheckSetup curatorCheck);
+    TestWindow(TestRun& run, const CuratorCheckSetup& curatorCheck);
     ~TestWindow() override;
 
     // What "Тест" of the generator window shows: the code field and its button,
