@@ -16,5 +16,6 @@ struct DeploymentSettings {
 };
 
 // The INI file of organisation "Kervistest", application "kervistest": the
-// user's file first, then the system's.
+// user's file and the system's, key by key, the user's value winning where both
+// set a key.
 DeploymentSettings readDeploymentSettings();

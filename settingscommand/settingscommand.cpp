@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 
@@ -36,7 +37,8 @@ const char* const kUsage = "Использование: kervistest-settings [--s
                            "  Записывает AccessPrefixA, AccessPrefixB и MasterCode в файл\n"
                            "  настроек Kervistest (в виде хешей Argon2id) и CuratorTools=true.\n"
                            "  Без параметров: файл пользователя; --system: системный файл;\n"
-                           "  --file ПУТЬ: указанный файл.\n"
+                           "  --file ПУТЬ: указанный файл (в папке системного файла он, как\n"
+                           "  системный, доступен для чтения всем, иначе только владельцу).\n"
                            "  С терминала секреты вводятся без эха, каждый дважды; иначе\n"
                            "  читаются из стандартного ввода по одному в строке, в этом порядке.\n"
                            "  --help: эта справка; --version: версия программы.\n";
@@ -187,14 +189,32 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
+// The system's file, which every user's program reads.
+std::unique_ptr<QSettings> systemSettings() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope,
+                                       QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+}
+
 // The same file the program reads: organisation "Kervistest", application
 // "kervistest", INI format.
 std::unique_ptr<QSettings> openSettings(const Options& options) {
     if (options.file)
         return std::make_unique<QSettings>(*options.file, QSettings::IniFormat);
-    return std::make_unique<QSettings>(
-        QSettings::IniFormat, options.system ? QSettings::SystemScope : QSettings::UserScope,
-        QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+    if (options.system)
+        return systemSettings();
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+}
+
+// Whether `file` lies in the system file's folder, as `sudo kervistest-settings
+// --file /etc/xdg/Kervistest/kervistest.ini` puts it: every user's program
+// reads it there, so it is written as the system's file is.
+bool inSystemFolder(const QString& file) {
+    const auto folderOf = [](const QString& path) {
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        return folder.exists() ? folder.canonicalFilePath() : QDir::cleanPath(folder.filePath());
+    };
+    return folderOf(file) == folderOf(systemSettings()->fileName());
 }
 
 int run(int argc, char** argv) {
@@ -232,7 +252,7 @@ int run(int argc, char** argv) {
     // The system's file holds only hashes, which every user's program must
     // read: its folder and the file are readable by all, whatever the umask.
     // A file of the user's own is for that user alone from its first byte.
-    const bool shared = options->system;
+    const bool shared = options->system || (options->file && inSystemFolder(*options->file));
     settingsconsole::createFilesFor(shared ? settingsconsole::Readers::Everyone
                                            : settingsconsole::Readers::OwnerOnly);
     const QFile::Permissions mode =

@@ -497,6 +497,27 @@ TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) 
     EXPECT_EQ(modeOf(file), "0644");
 }
 
+// `sudo kervistest-settings --file /etc/xdg/Kervistest/kervistest.ini` names
+// the system's file by its path: every user's program must read it there.
+TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
+    const QString configDirs = system_.filePath(QStringLiteral("xdg"));
+    const QString folder = configDirs + QStringLiteral("/Kervistest");
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
+    for (const QString& name : {QStringLiteral("kervistest.ini"), QStringLiteral("other.ini")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QDir(configDirs).removeRecursively());
+        const QString file = folder + u'/' + name;
+        const CommandRun result = run({QStringLiteral("--file"), file}, kScripted,
+                                      {0077, {QStringLiteral("XDG_CONFIG_DIRS=") + configDirs}});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(modeOf(folder), "0755");
+        EXPECT_EQ(modeOf(file), "0644");
+        expectHashesOnly(file);
+        if (name == QStringLiteral("kervistest.ini"))
+            expectProgramAcceptsTheSecrets();
+    }
+}
+
 // The probe notes the file's mode at every chmod, Qt's own included: at none
 // of them may others have been able to read it.
 TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
