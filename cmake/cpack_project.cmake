@@ -19,3 +19,12 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
                         "is not set: the package carries the time it is packed")
     endif()
 endif()
+
+# CPack gives the .deb's three members the modes the umask leaves: 022 gives
+# Debian's 644.
+execute_process(COMMAND sh -c umask OUTPUT_VARIABLE _kervistest_umask
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _kervistest_umask MATCHES "^0*22$")
+    message(WARNING "The umask is ${_kervistest_umask}: the package's members get other modes "
+                    "than under umask 022, and so other bytes")
+endif()
