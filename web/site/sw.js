@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Keeps the site's files for a start without the network. The cache is named
+// by the version and the question bank's fingerprint, so a new bank is a new
+// service worker: it fills a cache of its own and removes the old one. The
+// network comes first, the cache only when the network fails, so a page online
+// is always the host's current one and never an older bank from the cache.
+const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@';
+const FILES = ['./', 'index.html', 'style.css', 'app.js', 'kervistest.js', 'kervistest.wasm', 'icon.svg'];
+
+self.addEventListener('install', (event) => {
+    event.waitUntil(
+        caches
+            .open(CACHE)
+            .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+            .then(() => self.skipWaiting()),
+    );
+});
+
+self.addEventListener('activate', (event) => {
+    event.waitUntil(
+        caches
+            .keys()
+            .then((names) =>
+                Promise.all(
+                    names
+                        .filter((name) => name.startsWith('kervistest-') && name !== CACHE)
+                        .map((name) => caches.delete(name)),
+                ),
+            )
+            .then(() => self.clients.claim()),
+    );
+});
+
+self.addEventListener('fetch', (event) => {
+    const request = event.request;
+    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
+        return;
+    event.respondWith(
+        fetch(request).catch(() =>
+            caches
+                .open(CACHE)
+                .then((cache) => cache.match(request, { ignoreSearch: true }))
+                .then((cached) => cached ?? Response.error()),
+        ),
+    );
+});
