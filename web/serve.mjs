@@ -21,16 +21,24 @@ const TYPES = {
     '.json': 'application/json',
 };
 
-// frame-ancestors only works as a header; no-cache makes every load ask the
-// host, so an update (the service worker above all) is seen at once.
+// What a meta tag cannot do: frame-ancestors works only as a header. The
+// page's own policy goes out as a header too, for the files that have no meta
+// tag of their own, the worker above all. no-cache makes every load ask the
+// host, so an update (the service worker's first) is seen at once.
 const HEADERS = {
-    'Content-Security-Policy': "frame-ancestors 'none'",
     'X-Frame-Options': 'DENY',
     'X-Content-Type-Options': 'nosniff',
     'Referrer-Policy': 'no-referrer',
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cache-Control': 'no-cache',
 };
+
+// The Content-Security-Policy of the folder's index.html, with frame-ancestors.
+async function contentSecurityPolicy(root) {
+    const page = await readFile(path.join(root, 'index.html'), 'utf8').catch(() => '');
+    const meta = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)"/);
+    return [meta?.[1], "frame-ancestors 'none'"].filter(Boolean).join('; ');
+}
 
 const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.svg', '.json']);
 
@@ -89,8 +97,9 @@ function fileFor(root, url) {
 export function createSiteServer(folder) {
     const root = path.resolve(folder);
     return http.createServer(async (request, response) => {
+        const policy = { 'Content-Security-Policy': await contentSecurityPolicy(root) };
         const send = (status, text) => {
-            response.writeHead(status, { ...HEADERS, 'Content-Type': 'text/plain; charset=utf-8' });
+            response.writeHead(status, { ...HEADERS, ...policy, 'Content-Type': 'text/plain; charset=utf-8' });
             response.end(request.method === 'HEAD' ? undefined : text);
         };
         if (request.method !== 'GET' && request.method !== 'HEAD')
@@ -101,20 +110,23 @@ export function createSiteServer(folder) {
             return send(404, 'Not Found\n');
         const headers = {
             ...HEADERS,
+            ...policy,
             'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
             ETag: entry.etag,
             Vary: 'Accept-Encoding',
         };
+        for (const [name, value] of Object.entries(headers))
+            response.setHeader(name, value);
         if (request.headers['if-none-match'] === entry.etag) {
-            response.writeHead(304, headers);
+            response.writeHead(304);
             return response.end();
         }
         const encoding = encodingFor(request, entry);
         const body = entry[encoding];
         if (encoding !== 'identity')
-            headers['Content-Encoding'] = encoding;
-        headers['Content-Length'] = body.length;
-        response.writeHead(200, headers);
+            response.setHeader('Content-Encoding', encoding);
+        response.setHeader('Content-Length', body.length);
+        response.writeHead(200);
         response.end(request.method === 'HEAD' ? undefined : body);
     });
 }

@@ -2,9 +2,7 @@
 // The page's script, as thin as the desktop's test window: it forwards each
 // press to the run and shows what the run returns. The order, the rows, the
 // page texts, the code and its analysis all come from the desktop's rules,
-// compiled to WebAssembly (kervistest.js and kervistest.wasm).
-import createKervistest from './kervistest.js';
-
+// compiled to WebAssembly, which run in worker.js.
 const element = (id) => document.getElementById(id);
 
 const screens = {
@@ -12,6 +10,7 @@ const screens = {
     test: { section: element('test'), title: 'Тестирование от Кервис' },
     cancelled: { section: element('cancelled'), title: 'Тестирование отменено' },
 };
+const testScreen = screens.test.section;
 const nextButton = element('next');
 const copyButton = element('copy');
 const codeField = element('code');
@@ -22,9 +21,61 @@ const pageName = element('page-name');
 const pageText = element('page-text');
 const errorText = element('error');
 
-// The module is fetched and compiled while the entry screen is already shown.
-const moduleReady = createKervistest();
-let run = null;
+// The run and its calls. Each call is answered in the order it was made.
+let worker = null;
+let workerFailed = false;
+const waiting = new Map();
+let lastCall = 0;
+
+function call(name, ...args) {
+    const id = ++lastCall;
+    return new Promise((resolve, reject) => {
+        if (workerFailed)
+            return reject(new Error('worker'));
+        waiting.set(id, { resolve, reject });
+        worker.postMessage({ id, call: name, args });
+    });
+}
+
+function answer({ data: { id, result, error } }) {
+    const caller = waiting.get(id);
+    waiting.delete(id);
+    if (error === undefined)
+        caller.resolve(result);
+    else
+        caller.reject(new Error(error));
+}
+
+function failAll() {
+    workerFailed = true;
+    for (const caller of waiting.values())
+        caller.reject(new Error('worker'));
+    waiting.clear();
+}
+
+// The page's actions run one after another, each seeing the screen the one
+// before it left, as the desktop's events do: a second press that comes
+// before the first is answered reads the answers the first put on screen.
+// While any is under way the test screen is busy.
+let actions = Promise.resolve();
+let actionsUnderWay = 0;
+function act(action) {
+    ++actionsUnderWay;
+    testScreen.setAttribute('aria-busy', 'true');
+    actions = actions
+        .then(action)
+        .catch(showLoadError)
+        .finally(() => {
+            if (--actionsUnderWay === 0)
+                testScreen.removeAttribute('aria-busy');
+        });
+}
+
+function showLoadError() {
+    const text = 'Тест не загрузился: обновите страницу.';
+    element('load-error').textContent = text;
+    showError(text);
+}
 
 function showScreen(name) {
     for (const [key, screen] of Object.entries(screens))
@@ -76,14 +127,14 @@ function showCorrectCount(count) {
 }
 
 // The test screen as a fresh start shows it: the introduction and "Начать тестирование".
-function resetTestScreen() {
+function resetTestScreen(introduction) {
     for (const id of ['progress', 'score', 'code-row', 'answers'])
         element(id).hidden = true;
     options[0].checked = true;
     nextButton.textContent = 'Начать тестирование';
     showError('');
     namePage('introduction');
-    showPage(run.page());
+    showPage(introduction);
 }
 
 function checkedRow() {
@@ -118,19 +169,18 @@ function showTestEnd(shown) {
     nextButton.textContent = 'закрыть';
 }
 
-function closeTest() {
-    run.close();
-    run.delete();
-    run = null;
-    showScreen('entry');
-    element('enter').focus();
-}
+// The run of the program's next start, begun as soon as the last one ended,
+// as the desktop begins it at start-up.
+let nextStart = null;
 
-function nextClicked() {
+async function nextClicked() {
     showError('');
-    const shown = run.press(checkedRow());
+    const shown = await call('press', checkedRow());
     if (shown.kind === 'closing') {
-        closeTest();
+        await call('close');
+        nextStart = call('start');
+        showScreen('entry');
+        element('enter').focus();
         return;
     }
     showQuestion(shown);
@@ -143,7 +193,7 @@ function nextClicked() {
     }
 }
 
-function copyClicked() {
+async function copyClicked() {
     // The caption promises a copy: the code goes to the clipboard, to be sent
     // to the curator, before the analysis runs. A browser that refuses leaves
     // the code in its field to be copied by hand.
@@ -152,34 +202,25 @@ function copyClicked() {
     element('score').hidden = false;
     showCorrectCount(0);
     namePage('result');
-    const analysis = run.analyse(codeField.value);
+    const analysis = await call('analyse', codeField.value);
     showCorrectCount(analysis.correctCount);
     showPage(analysis.page);
     showError(analysis.error);
 }
 
 async function enterClicked() {
-    try {
-        const kervistest = await moduleReady;
-        run ??= new kervistest.BrowserRun();
-    } catch {
-        element('load-error').textContent = 'Тест не загрузился: обновите страницу.';
-        return;
-    }
-    resetTestScreen();
+    resetTestScreen(await nextStart);
     showScreen('test');
     nextButton.focus();
 }
 
-function cancelClicked() {
+async function cancelClicked() {
     // A page cannot end the browser's program: the nearest thing is a screen
     // that says the test was cancelled, with a way back to the entry screen.
-    if (run) {
-        run.delete();
-        run = null;
-    }
     showScreen('cancelled');
     element('cancelled-title').focus();
+    await call('cancel');
+    nextStart = call('start');
 }
 
 function backClicked() {
@@ -190,18 +231,23 @@ function backClicked() {
 // A page framed by another site could be dressed up as something else: it
 // starts only on its own.
 if (window.top === window.self) {
-    element('enter').addEventListener('click', enterClicked);
-    element('cancel').addEventListener('click', cancelClicked);
+    worker = new Worker('worker.js', { type: 'module' });
+    worker.onmessage = answer;
+    worker.onerror = failAll;
+    nextStart = call('start');
+    nextStart.catch(() => {});
+    element('enter').addEventListener('click', () => act(enterClicked));
+    element('cancel').addEventListener('click', () => act(cancelClicked));
     element('back').addEventListener('click', backClicked);
-    nextButton.addEventListener('click', nextClicked);
-    copyButton.addEventListener('click', copyClicked);
-    moduleReady.then((kervistest) => {
-        run ??= new kervistest.BrowserRun();
-    }, () => {});
+    nextButton.addEventListener('click', () => act(nextClicked));
+    copyButton.addEventListener('click', () => act(copyClicked));
+    // The service worker keeps the site for a start without the network. It
+    // is set up once the page's own work is done and the browser is idle:
+    // set up next to it, it slowed the entry screen's first second.
     if ('serviceWorker' in navigator) {
-        window.addEventListener('load', () => {
-            navigator.serviceWorker.register('sw.js').catch(() => {});
-        });
+        const whenIdle = window.requestIdleCallback ?? setTimeout;
+        const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+        nextStart.then(() => whenIdle(register), () => {});
     }
 } else {
     document.body.hidden = true;

@@ -4,14 +4,25 @@
 // service worker: it fills a cache of its own and removes the old one. The
 // network comes first, the cache only when the network fails, so a page online
 // is always the host's current one and never an older bank from the cache.
+// The files are asked of the host when the cache is filled ("no-cache"): a copy
+// in the browser's HTTP cache is taken only once the host confirms it current.
 const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@';
-const FILES = ['./', 'index.html', 'style.css', 'app.js', 'kervistest.js', 'kervistest.wasm', 'icon.svg'];
+const FILES = [
+    './',
+    'index.html',
+    'style.css',
+    'app.js',
+    'worker.js',
+    'kervistest.js',
+    'kervistest.wasm',
+    'icon.svg',
+];
 
 self.addEventListener('install', (event) => {
     event.waitUntil(
         caches
             .open(CACHE)
-            .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+            .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
             .then(() => self.skipWaiting()),
     );
 });
