@@ -22,9 +22,9 @@ const TYPES = {
 };
 
 // What a meta tag cannot do: frame-ancestors works only as a header. The
-// page's own policy goes out as a header too, for the files that have no meta
-// tag of their own, the worker above all. no-cache makes every load ask the
-// host, so an update (the service worker's first) is seen at once.
+// page's own policy goes out as a header too, for the service worker, which
+// has no meta tag of its own. no-cache makes every load ask the host, so an
+// update (the service worker's first) is seen at once.
 const HEADERS = {
     'X-Frame-Options': 'DENY',
     'X-Content-Type-Options': 'nosniff',

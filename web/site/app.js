@@ -2,7 +2,7 @@
 // The page's script, as thin as the desktop's test window: it forwards each
 // press to the run and shows what the run returns. The order, the rows, the
 // page texts, the code and its analysis all come from the desktop's rules,
-// compiled to WebAssembly, which run in worker.js.
+// compiled to WebAssembly (kervistest.js and kervistest.wasm).
 const element = (id) => document.getElementById(id);
 
 const screens = {
@@ -10,7 +10,6 @@ const screens = {
     test: { section: element('test'), title: 'Тестирование от Кервис' },
     cancelled: { section: element('cancelled'), title: 'Тестирование отменено' },
 };
-const testScreen = screens.test.section;
 const nextButton = element('next');
 const copyButton = element('copy');
 const codeField = element('code');
@@ -21,60 +20,19 @@ const pageName = element('page-name');
 const pageText = element('page-text');
 const errorText = element('error');
 
-// The run and its calls. Each call is answered in the order it was made.
-let worker = null;
-let workerFailed = false;
-const waiting = new Map();
-let lastCall = 0;
-
-function call(name, ...args) {
-    const id = ++lastCall;
-    return new Promise((resolve, reject) => {
-        if (workerFailed)
-            return reject(new Error('worker'));
-        waiting.set(id, { resolve, reject });
-        worker.postMessage({ id, call: name, args });
-    });
+// The desktop's rules, compiled to WebAssembly, loaded when the testee first
+// shows the intent to start (a pointer or the focus on "Вход"), so that
+// nothing of them holds up the entry screen. The service worker has them
+// ready by then.
+let moduleReady = null;
+function loadModule() {
+    moduleReady ??= import('./kervistest.js').then((kervistest) => kervistest.default());
+    return moduleReady;
 }
-
-function answer({ data: { id, result, error } }) {
-    const caller = waiting.get(id);
-    waiting.delete(id);
-    if (error === undefined)
-        caller.resolve(result);
-    else
-        caller.reject(new Error(error));
-}
-
-function failAll() {
-    workerFailed = true;
-    for (const caller of waiting.values())
-        caller.reject(new Error('worker'));
-    waiting.clear();
-}
-
-// The page's actions run one after another, each seeing the screen the one
-// before it left, as the desktop's events do: a second press that comes
-// before the first is answered reads the answers the first put on screen.
-// While any is under way the test screen is busy.
-let actions = Promise.resolve();
-let actionsUnderWay = 0;
-function act(action) {
-    ++actionsUnderWay;
-    testScreen.setAttribute('aria-busy', 'true');
-    actions = actions
-        .then(action)
-        .catch(showLoadError)
-        .finally(() => {
-            if (--actionsUnderWay === 0)
-                testScreen.removeAttribute('aria-busy');
-        });
-}
+let run = null;
 
 function showLoadError() {
-    const text = 'Тест не загрузился: обновите страницу.';
-    element('load-error').textContent = text;
-    showError(text);
+    element('load-error').textContent = 'Тест не загрузился: обновите страницу.';
 }
 
 function showScreen(name) {
@@ -169,18 +127,19 @@ function showTestEnd(shown) {
     nextButton.textContent = 'закрыть';
 }
 
-// The run of the program's next start, begun as soon as the last one ended,
-// as the desktop begins it at start-up.
-let nextStart = null;
+function closeTest() {
+    run.close();
+    run.delete();
+    run = null;
+    showScreen('entry');
+    element('enter').focus();
+}
 
-async function nextClicked() {
+function nextClicked() {
     showError('');
-    const shown = await call('press', checkedRow());
+    const shown = run.press(checkedRow());
     if (shown.kind === 'closing') {
-        await call('close');
-        nextStart = call('start');
-        showScreen('entry');
-        element('enter').focus();
+        closeTest();
         return;
     }
     showQuestion(shown);
@@ -193,7 +152,7 @@ async function nextClicked() {
     }
 }
 
-async function copyClicked() {
+function copyClicked() {
     // The caption promises a copy: the code goes to the clipboard, to be sent
     // to the curator, before the analysis runs. A browser that refuses leaves
     // the code in its field to be copied by hand.
@@ -202,25 +161,39 @@ async function copyClicked() {
     element('score').hidden = false;
     showCorrectCount(0);
     namePage('result');
-    const analysis = await call('analyse', codeField.value);
+    const analysis = run.analyse(codeField.value);
     showCorrectCount(analysis.correctCount);
     showPage(analysis.page);
     showError(analysis.error);
 }
 
+// The program's start: the introduction shown and the order drawn.
 async function enterClicked() {
-    resetTestScreen(await nextStart);
+    const entry = screens.entry.section;
+    entry.setAttribute('aria-busy', 'true');
+    try {
+        const kervistest = await loadModule();
+        run ??= new kervistest.BrowserRun();
+    } catch {
+        showLoadError();
+        return;
+    } finally {
+        entry.removeAttribute('aria-busy');
+    }
+    resetTestScreen(run.page());
     showScreen('test');
     nextButton.focus();
 }
 
-async function cancelClicked() {
+function cancelClicked() {
     // A page cannot end the browser's program: the nearest thing is a screen
     // that says the test was cancelled, with a way back to the entry screen.
+    if (run) {
+        run.delete();
+        run = null;
+    }
     showScreen('cancelled');
     element('cancelled-title').focus();
-    await call('cancel');
-    nextStart = call('start');
 }
 
 function backClicked() {
@@ -231,23 +204,20 @@ function backClicked() {
 // A page framed by another site could be dressed up as something else: it
 // starts only on its own.
 if (window.top === window.self) {
-    worker = new Worker('worker.js', { type: 'module' });
-    worker.onmessage = answer;
-    worker.onerror = failAll;
-    nextStart = call('start');
-    nextStart.catch(() => {});
-    element('enter').addEventListener('click', () => act(enterClicked));
-    element('cancel').addEventListener('click', () => act(cancelClicked));
+    const enter = element('enter');
+    enter.addEventListener('pointerdown', loadModule);
+    enter.addEventListener('focus', loadModule);
+    enter.addEventListener('click', enterClicked);
+    element('cancel').addEventListener('click', cancelClicked);
     element('back').addEventListener('click', backClicked);
-    nextButton.addEventListener('click', () => act(nextClicked));
-    copyButton.addEventListener('click', () => act(copyClicked));
-    // The service worker keeps the site for a start without the network. It
-    // is set up once the page's own work is done and the browser is idle:
-    // set up next to it, it slowed the entry screen's first second.
+    nextButton.addEventListener('click', nextClicked);
+    copyButton.addEventListener('click', copyClicked);
+    // The service worker keeps the site for a start without the network; it
+    // is set up once the page has loaded and the browser is idle.
     if ('serviceWorker' in navigator) {
         const whenIdle = window.requestIdleCallback ?? setTimeout;
         const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-        nextStart.then(() => whenIdle(register), () => {});
+        window.addEventListener('load', () => whenIdle(register));
     }
 } else {
     document.body.hidden = true;

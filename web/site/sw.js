@@ -12,7 +12,6 @@ const FILES = [
     'index.html',
     'style.css',
     'app.js',
-    'worker.js',
     'kervistest.js',
     'kervistest.wasm',
     'icon.svg',
