@@ -7,15 +7,7 @@
 // The files are asked of the host when the cache is filled ("no-cache"): a copy
 // in the browser's HTTP cache is taken only once the host confirms it current.
 const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@';
-const FILES = [
-    './',
-    'index.html',
-    'style.css',
-    'app.js',
-    'kervistest.js',
-    'kervistest.wasm',
-    'icon.svg',
-];
+const FILES = ['./', @SITE_FILES_KEPT@];
 
 self.addEventListener('install', (event) => {
     event.waitUntil(
