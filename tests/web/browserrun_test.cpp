@@ -4,8 +4,8 @@
 // analysis with its error, over the built-in bank.
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
-#include "scriptedrandom.h"
 #include "testrun/testrun.h"
+#include "tests/scriptedrandom.h"
 #include "web/browserrun.h"
 
 #include <cstdio>
