@@ -48,10 +48,10 @@ export async function launch(browser) {
     });
 }
 
-// The site on a free port, with the bytes it sent counted and a gate that can
-// hold back any file until released.
-export async function serveSite() {
-    const server = createSiteServer(SITE);
+// The site (build/web, or `folder`) on a free port, with the bytes it sent
+// counted and a gate that can hold back any file until released.
+export async function serveSite(folder = SITE) {
+    const server = createSiteServer(folder);
     const [siteHandler] = server.listeners('request');
     server.removeAllListeners('request');
     const sockets = new Set();

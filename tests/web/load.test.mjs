@@ -7,10 +7,11 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BROWSERS, ROOT, launch, readBank, serveSite, settled, text, visible, watch } from './harness.mjs';
+import { BROWSERS, ROOT, SITE, launch, readBank, serveSite, settled, text, visible, watch } from './harness.mjs';
 
 const FIRST_VISIT_LIMIT = 150_000;
 
@@ -141,6 +142,52 @@ for (const browserName of BROWSERS) {
             await settled(page);
             assert.equal(await text(page, '#page-name'), 'Результат');
             assert.match(await page.$eval('#code', (field) => field.value), /^([0-9A-F]{2}[1-4]){75}$/);
+        });
+
+        test('after an update of the bank the old one is never served again', async (t) => {
+            // A copy of the site, to be updated in place as a host would be.
+            const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
+            cpSync(SITE, folder, { recursive: true });
+            const site = await serveSite(folder);
+            const context = await browser.createBrowserContext();
+            const page = await context.newPage();
+            t.after(async () => {
+                await context.close();
+                await site.stop();
+                rmSync(folder, { recursive: true, force: true });
+            });
+            await page.goto(site.url, { waitUntil: 'load' });
+            await untilServiceWorkerControls(page);
+            const old = await text(page, '#fingerprint');
+
+            // The same site with another bank's fingerprint in its page and
+            // its service worker's cache name.
+            const updated = 'feedf00d';
+            for (const file of ['index.html', 'sw.js']) {
+                const bytes = readFileSync(path.join(folder, file), 'utf8');
+                writeFileSync(path.join(folder, file), bytes.replaceAll(old, updated));
+            }
+            await page.reload({ waitUntil: 'load' });
+            assert.equal(await text(page, '#fingerprint'), updated, 'online, the host\'s page');
+            const expected = `kervistest-${await text(page, '#version')}-${updated}`;
+            const names = await page.evaluate(async (name) => {
+                const registration = await navigator.serviceWorker.ready;
+                await registration.update();
+                // Until the new worker has taken over and removed the old
+                // cache, or 20 seconds.
+                const deadline = Date.now() + 20_000;
+                for (;;) {
+                    const keys = await caches.keys();
+                    if ((keys.length === 1 && keys[0] === name) || Date.now() > deadline)
+                        return keys;
+                    await new Promise((resolve) => setTimeout(resolve, 50));
+                }
+            }, expected);
+            assert.deepEqual(names, [expected], 'the new cache alone');
+
+            await site.stop();
+            await page.reload({ waitUntil: 'load' });
+            assert.equal(await text(page, '#fingerprint'), updated, 'offline, the new bank');
         });
 
         const layouts = [

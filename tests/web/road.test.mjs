@@ -110,6 +110,13 @@ async function takeWholeTest(browser, site, browserName, input) {
     assert.equal(await page.title(), 'Тестирование от Кервис');
     assert.equal(await text(page, '#page-name'), 'Инструкция');
     assert.match(await text(page, '#page-text'), /нажмите "Начать тестирование"/);
+    // The page area is announced when it changes, under its page's name.
+    const pageArea = await page.$eval('#page', (area) => ({
+        live: area.getAttribute('aria-live'),
+        name: document.getElementById(area.getAttribute('aria-labelledby'))?.id,
+        holdsText: area.contains(document.getElementById('page-text')),
+    }));
+    assert.deepEqual(pageArea, { live: 'polite', name: 'page-name', holdsText: true });
     assert.equal(await text(page, '#next'), 'Начать тестирование');
     assert.equal(await focusedId(page), 'next');
     assert.equal(await visible(page, '#answers'), false);
