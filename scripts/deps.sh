@@ -47,3 +47,15 @@ start_virtual_display() {
     done
     return 1
 }
+
+# Installs the npm packages pinned in package-lock.json into node_modules,
+# unless the packages there are already those (npm ci starts from nothing
+# each time). puppeteer-core drives Debian's browsers and downloads none.
+install_pinned_npm_packages() {
+    local root lock_hash
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    lock_hash="$(sha256sum "$root/package-lock.json" | cut -d' ' -f1)"
+    [ "$(cat "$root/node_modules/.kervistest-lock" 2>/dev/null)" = "$lock_hash" ] && return 0
+    (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    echo "$lock_hash" >"$root/node_modules/.kervistest-lock"
+}

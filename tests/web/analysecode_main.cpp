@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// kervistest-analyse-code CODE: the desktop's analysis of a result code, for
+// the browser tests to hold the browser's against. The code goes through the
+// desktop's own path (TestRun::analyse over the built-in bank); the output is
+// the right answers' count on the first line, then the page as the desktop's
+// page file holds it (pageFileBytes), converted to UTF-8.
+#include "bank/questionbank.h"
+#include "common/cp1251.h"
+#include "common/kervistesterror.h"
+#include "page/memorypage.h"
+#include "page/pagefile.h"
+#include "testrun/testrun.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: kervistest-analyse-code CODE\n";
+        return 2;
+    }
+    const auto code = cp1251::fromUtf8(argv[1]);
+    if (!code) {
+        std::cerr << "kervistest-analyse-code: the code is no Windows-1251 text\n";
+        return 2;
+    }
+    MemoryPage page;
+    TestRun run(QuestionBank::builtIn(), page);
+    int count = 0;
+    int status = 0;
+    try {
+        run.analyse(*code, [&count](int correct) { count = correct; });
+    } catch (const KervisError& error) {
+        std::cerr << errorBoxText(error.message()) << '\n';
+        status = 1;
+    }
+    std::cout << count << '\n' << cp1251::toUtf8(pageFileBytes(page.shownLines()));
+    return status;
+}

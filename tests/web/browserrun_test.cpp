@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// The browser's run: the desktop's rules in the page's words. What the page is
+// given after each press, which answer a checked row records, and the
+// analysis with its error, over the built-in bank.
+#include "bank/questionbank.h"
+#include "common/cp1251.h"
+#include "testrun/testrun.h"
+#include "tests/scriptedrandom.h"
+#include "web/browserrun.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace {
+
+// Rows drawn in this order put option 1 in row 2, option 2 in row 0, option 3
+// in row 3 and option 4 in row 1, without a redraw: from the top the page
+// shows options 2, 4, 1 and 3.
+const std::vector<int> kRowDraws = {2, 0, 3, 1};
+const int kOptionInRow[] = {2, 4, 1, 3};
+
+std::string utf8(const std::string& cp1251Text) {
+    return cp1251::toUtf8(cp1251Text);
+}
+
+// The code's name for bank question k: k + 16 in two upper-case hex digits.
+std::string codeOf(int question) {
+    char name[3];
+    std::snprintf(name, sizeof name, "%02X", question + 16);
+    return name;
+}
+
+// A run whose order shows bank question 74 - s at step s, every press drawing
+// kRowDraws.
+class BrowserRunFixture : public ::testing::Test {
+protected:
+    BrowserRunFixture() : random(order()), run(&random) {}
+
+    static std::vector<int> order() {
+        std::vector<int> steps(kQuestionCount);
+        std::iota(steps.rbegin(), steps.rend(), 0);
+        return steps;
+    }
+    PressShown press(int row) {
+        random.append(kRowDraws);
+        return run.press(row);
+    }
+
+    const QuestionBank& bank = QuestionBank::builtIn();
+    ScriptedRandom random;
+    BrowserRun run;
+};
+
+TEST_F(BrowserRunFixture, StartsOnTheIntroduction) {
+    EXPECT_EQ(run.page(), utf8(introductionLine()) + "\r\n");
+    EXPECT_NE(run.page().find("Начать тестирование"), std::string::npos);
+}
+
+TEST_F(BrowserRunFixture, APressGivesTheNextQuestionWithItsAnswersTopRowFirst) {
+    const PressShown first = press(0);
+    EXPECT_EQ(first.kind, "question");
+    EXPECT_EQ(first.pageKind, "question");
+    EXPECT_EQ(first.number, 1);
+    EXPECT_EQ(first.total, 75);
+    EXPECT_EQ(first.pageNumber, 1);
+    EXPECT_EQ(first.page, utf8(bank.questionText(74)) + "\r\n");
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(first.answers[row], utf8(bank.answer(74, kOptionInRow[row]))) << "row " << row;
+    EXPECT_EQ(first.resultCode, "");
+}
+
+TEST_F(BrowserRunFixture, AWholeTestRecordsTheOptionInTheCheckedRow) {
+    press(0);
+    std::string expectedCode;
+    int expectedRight = 0;
+    PressShown last;
+    for (int step = 0; step < kQuestionCount; ++step) {
+        const int row = step % 4;
+        expectedCode += codeOf(74 - step) + std::to_string(kOptionInRow[row]);
+        expectedRight += kOptionInRow[row] == 1 ? 1 : 0;
+        last = press(row);
+        if (step + 1 < kQuestionCount) {
+            ASSERT_EQ(last.kind, "question") << "step " << step;
+        }
+    }
+    EXPECT_EQ(last.kind, "ended");
+    EXPECT_EQ(last.pageKind, "result");
+    EXPECT_EQ(last.number, 76);
+    EXPECT_EQ(last.pageNumber, 75);
+    EXPECT_EQ(last.resultCode, expectedCode);
+    EXPECT_EQ(last.correctCount, expectedRight);
+    EXPECT_EQ(last.page, utf8(summaryLine(expectedRight, 75)) + "\r\n");
+
+    const PressShown closing = run.press(0);
+    EXPECT_EQ(closing.kind, "closing");
+    run.close();
+    // The introduction is written back but not shown: the page shown stays.
+    EXPECT_EQ(run.page(), last.page);
+}
+
+TEST_F(BrowserRunFixture, TheAnalysisOfARightGroupCountsIt) {
+    const AnalysisShown shown = run.analyse(codeOf(3) + "1");
+    EXPECT_EQ(shown.correctCount, 1);
+    EXPECT_EQ(shown.error, "");
+    EXPECT_NE(shown.page.find("код неполный, в нём ответов: 1 из 75"), std::string::npos)
+        << shown.page;
+}
+
+TEST_F(BrowserRunFixture, AnAnalysisStoppedByTheCodeKeepsWhatItShowedAndNamesTheFault) {
+    const std::string wrongGroup = codeOf(5) + "2";
+    const AnalysisShown shown = run.analyse(codeOf(3) + "1" + wrongGroup + codeOf(6) + "x");
+    EXPECT_EQ(shown.correctCount, 1);
+    EXPECT_EQ(shown.error, "'x' is not a valid integer value.");
+    EXPECT_NE(shown.page.find(utf8(bank.answer(5, 2))), std::string::npos) << shown.page;
+    EXPECT_EQ(shown.page.find("код неполный"), std::string::npos) << shown.page;
+}
+
+struct CodeFieldCase {
+    const char* utf8;
+    const char* bytes;
+};
+
+const CodeFieldCase kCodeFields[] = {
+    {"105", "105"},
+    {"Жж", "\xC6\xE6"},
+    {"€ ", "\x88 "},
+    {"a😀b", "a?b"},
+    {"\xFF", "?"},
+    // A lone surrogate, which a string of the page's script may hold.
+    {"\xED\xA0\x80", "?"},
+    {"", ""},
+};
+
+class CodeField : public ::testing::TestWithParam<CodeFieldCase> {};
+
+TEST_P(CodeField, TurnsEveryCharacterWithoutACodeIntoAQuestionMark) {
+    EXPECT_EQ(codeFieldBytes(GetParam().utf8), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CodeField, ::testing::ValuesIn(kCodeFields));
+
+TEST(PageHtml, EndsEveryLineWithCrLfAsThePageFileDoes) {
+    EXPECT_EQ(pageHtml({}), "");
+    EXPECT_EQ(pageHtml({"a", "\xC6"}), "a\r\nЖ\r\n");
+}
+
+} // namespace

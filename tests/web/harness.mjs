@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// What the browser tests share: the site served from build/web on a free
+// loopback port, Debian's Chromium and Firefox ESR driven by puppeteer-core,
+// the bank read from data/questions.txt (not from the build), axe-core, and
+// the desktop's analysis through build/web-native/kervistest-analyse-code.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { createSiteServer, listen } from '../../web/serve.mjs';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const SITE = process.env.KERVISTEST_WEB_SITE ?? path.join(ROOT, 'build/web');
+const ANALYSE_CODE =
+    process.env.KERVISTEST_ANALYSE_CODE ?? path.join(ROOT, 'build/web-native/kervistest-analyse-code');
+
+export const BROWSERS = ['chromium', 'firefox'];
+const asRoot = process.getuid?.() === 0;
+
+// The network outside is closed: nothing of the browsers' own may call out.
+export const CHROMIUM_FLAGS = [
+    ...(asRoot ? ['--no-sandbox'] : []),
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+];
+
+export async function launch(browser) {
+    if (browser === 'firefox') {
+        return puppeteer.launch({
+            browser: 'firefox',
+            executablePath: '/usr/bin/firefox-esr',
+            headless: true,
+            extraPrefsFirefox: {
+                // The test reads the clipboard back without a paste prompt.
+                'dom.events.testing.asyncClipboard': true,
+                'browser.shell.checkDefaultBrowser': false,
+            },
+        });
+    }
+    return puppeteer.launch({
+        browser: 'chrome',
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        args: CHROMIUM_FLAGS,
+    });
+}
+
+// The site (build/web, or `folder`) on a free port, with the bytes it sent
+// counted and a gate that can hold back any file until released.
+export async function serveSite(folder = SITE) {
+    const server = createSiteServer(folder);
+    const [siteHandler] = server.listeners('request');
+    server.removeAllListeners('request');
+    const sockets = new Set();
+    let bytesOfClosedSockets = 0;
+    server.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => {
+            bytesOfClosedSockets += socket.bytesWritten;
+            sockets.delete(socket);
+        });
+    });
+    const held = new Map();
+    const requests = [];
+    const responses = [];
+    server.on('request', async (request, response) => {
+        requests.push(request.url);
+        response.on('finish', () =>
+            responses.push({
+                url: request.url,
+                status: response.statusCode,
+                bodyBytes: Number(response.getHeader('content-length') ?? 0),
+            }),
+        );
+        const gate = [...held.entries()].find(([ending]) => request.url.split('?')[0].endsWith(ending));
+        if (gate)
+            await gate[1].promise;
+        siteHandler(request, response);
+    });
+    const url = await listen(server);
+    return {
+        url,
+        origin: new URL(url).origin,
+        requests,
+        responses,
+        // Until the host has been asked for `path`.
+        async asked(path) {
+            while (!requests.includes(path))
+                await new Promise((resolve) => setTimeout(resolve, 10));
+        },
+        bytesSent: () => bytesOfClosedSockets + [...sockets].reduce((sum, s) => sum + s.bytesWritten, 0),
+        hold(ending) {
+            let release;
+            const promise = new Promise((resolve) => {
+                release = resolve;
+            });
+            held.set(ending, { promise, release });
+        },
+        release(ending) {
+            held.get(ending)?.release();
+            held.delete(ending);
+        },
+        async stop() {
+            for (const { release } of held.values())
+                release();
+            const closed = new Promise((resolve) => server.close(resolve));
+            for (const socket of sockets)
+                socket.destroy();
+            await closed;
+        },
+    };
+}
+
+// Everything a page does that the tests hold against it: requests to another
+// origin, Content-Security-Policy violations, console errors and uncaught
+// exceptions.
+export async function watch(page, origin) {
+    const seen = { outside: [], errors: [] };
+    page.on('request', (request) => {
+        const url = request.url();
+        if (!url.startsWith(`${origin}/`) && !url.startsWith('data:') && !url.startsWith('blob:'))
+            seen.outside.push(url);
+    });
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            seen.errors.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => seen.errors.push(`page: ${error.message ?? error}`));
+    await page.evaluateOnNewDocument(() => {
+        window.__kervistestViolations = [];
+        document.addEventListener('securitypolicyviolation', (event) => {
+            window.__kervistestViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+        });
+    });
+    seen.violations = () => page.evaluate(() => window.__kervistestViolations);
+    return seen;
+}
+
+// The bank as its file holds it: 75 questions of five UTF-8 lines, the right
+// answer first.
+export function readBank() {
+    const text = readFileSync(path.join(ROOT, 'data/questions.txt'), 'utf8').replace(/^\uFEFF/, '');
+    const lines = text.split(/\r?\n/);
+    if (lines.at(-1) === '')
+        lines.pop();
+    const questions = [];
+    for (let k = 0; k < lines.length / 5; ++k)
+        questions.push({ text: lines[5 * k], answers: lines.slice(5 * k + 1, 5 * k + 5) });
+    const byText = new Map(questions.map((question, index) => [question.text, index]));
+    return { questions, byText };
+}
+
+// The code's name of bank question k: k + 16 in two upper-case hex digits.
+export const questionCode = (k) => (k + 16).toString(16).toUpperCase().padStart(2, '0');
+
+const axeSource = readFileSync(path.join(ROOT, 'node_modules/axe-core/axe.min.js'), 'utf8');
+
+// axe-core's findings on the page as it is, one line each. Its source is
+// evaluated by the driver, which the page's Content-Security-Policy does not
+// govern (an eval() in the page would be refused, and rightly).
+export async function axeViolations(page) {
+    if (!(await page.evaluate(() => Boolean(window.axe))))
+        await page.evaluate(axeSource);
+    return page.evaluate(async () => {
+        const results = await window.axe.run(document, { resultTypes: ['violations'] });
+        return results.violations.map(
+            (v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+        );
+    });
+}
+
+// The desktop's analysis of a code: the count, the page's HTML and the text
+// of the error box, if the code stopped it.
+export function analyseNatively(code) {
+    let output;
+    let error = '';
+    try {
+        output = execFileSync(ANALYSE_CODE, [code], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (failure) {
+        if (failure.status !== 1)
+            throw failure;
+        output = failure.stdout;
+        error = failure.stderr.trim();
+    }
+    const newline = output.indexOf('\n');
+    return { count: Number(output.slice(0, newline)), html: output.slice(newline + 1), error };
+}
+
+// Until every press the page took is answered and shown.
+export const settled = (page) =>
+    page.waitForFunction(() => !document.querySelector('[aria-busy]'), { polling: 5 });
+
+export const visible = (page, selector) =>
+    page.$eval(selector, (node) => !node.closest('[hidden]') && node.getClientRects().length > 0);
+
+export const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());

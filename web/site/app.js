@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+// The page's script, as thin as the desktop's test window: it forwards each
+// press to the run and shows what the run returns. The order, the rows, the
+// page texts, the code and its analysis all come from the desktop's rules,
+// compiled to WebAssembly (kervistest.js and kervistest.wasm).
+const element = (id) => document.getElementById(id);
+
+const screens = {
+    entry: { section: element('entry'), title: 'Вход' },
+    test: { section: element('test'), title: 'Тестирование от Кервис' },
+    cancelled: { section: element('cancelled'), title: 'Тестирование отменено' },
+};
+const nextButton = element('next');
+const copyButton = element('copy');
+const codeField = element('code');
+const answers = element('answers');
+const options = [...answers.querySelectorAll('input')];
+const captions = [...answers.querySelectorAll('span')];
+const pageName = element('page-name');
+const pageText = element('page-text');
+const errorText = element('error');
+
+// The desktop's rules, compiled to WebAssembly, loaded when the testee first
+// shows the intent to start (a pointer or the focus on "Вход"), so that
+// nothing of them holds up the entry screen. The service worker has them
+// ready by then.
+let moduleReady = null;
+function loadModule() {
+    moduleReady ??= import('./kervistest.js').then((kervistest) => kervistest.default());
+    return moduleReady;
+}
+let run = null;
+
+function showLoadError() {
+    element('load-error').textContent = 'Тест не загрузился: обновите страницу.';
+}
+
+function showScreen(name) {
+    for (const [key, screen] of Object.entries(screens))
+        screen.section.hidden = key !== name;
+    document.title = screens[name].title;
+}
+
+// The page texts are the bank's and the analysis', HTML with <b> and <br>. They
+// are parsed, never run: only text, bold and line breaks are kept.
+function keptNodes(source) {
+    const kept = [];
+    for (const node of source.childNodes) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            kept.push(document.createTextNode(node.data));
+        } else if (node.nodeName === 'BR') {
+            kept.push(document.createElement('br'));
+        } else if (node.nodeName === 'B') {
+            const bold = document.createElement('b');
+            bold.append(...keptNodes(node));
+            kept.push(bold);
+        } else if (node.nodeType === Node.ELEMENT_NODE) {
+            kept.push(...keptNodes(node));
+        }
+    }
+    return kept;
+}
+
+// What assistive technology calls the page area, by the page it shows.
+function namePage(kind, number, total) {
+    if (kind === 'introduction')
+        pageName.textContent = 'Инструкция';
+    else if (kind === 'question')
+        pageName.textContent = `Вопрос ${number} из ${total}`;
+    else
+        pageName.textContent = 'Результат';
+}
+
+function showPage(html) {
+    const parsed = new DOMParser().parseFromString(html, 'text/html');
+    pageText.replaceChildren(...keptNodes(parsed.body));
+}
+
+function showError(text) {
+    errorText.textContent = text;
+}
+
+function showCorrectCount(count) {
+    element('score-count').textContent = String(count);
+}
+
+// The test screen as a fresh start shows it: the introduction and "Начать тестирование".
+function resetTestScreen(introduction) {
+    for (const id of ['progress', 'score', 'code-row', 'answers'])
+        element(id).hidden = true;
+    options[0].checked = true;
+    nextButton.textContent = 'Начать тестирование';
+    showError('');
+    namePage('introduction');
+    showPage(introduction);
+}
+
+function checkedRow() {
+    const row = options.findIndex((option) => option.checked);
+    return row < 0 ? 0 : row;
+}
+
+function showQuestion(shown) {
+    element('progress').hidden = false;
+    element('question-number').textContent = String(shown.number);
+    element('question-total').textContent = String(shown.total);
+    nextButton.textContent = 'продолжить';
+    element('code-row').hidden = true;
+    shown.answers.forEach((caption, row) => {
+        captions[row].textContent = caption;
+    });
+    options[0].checked = true;
+    answers.hidden = false;
+    namePage(shown.pageKind, shown.pageNumber, shown.total);
+    showPage(shown.page);
+}
+
+function showTestEnd(shown) {
+    element('score').hidden = true;
+    codeField.value = shown.resultCode;
+    element('code-row').hidden = false;
+    // The next choice is what to do with the result: the focus leaves "закрыть",
+    // so that one key press too many does not take the code off the screen.
+    copyButton.focus();
+    answers.hidden = true;
+    element('progress').hidden = true;
+    nextButton.textContent = 'закрыть';
+}
+
+function closeTest() {
+    run.close();
+    run.delete();
+    run = null;
+    showScreen('entry');
+    element('enter').focus();
+}
+
+function nextClicked() {
+    showError('');
+    const shown = run.press(checkedRow());
+    if (shown.kind === 'closing') {
+        closeTest();
+        return;
+    }
+    showQuestion(shown);
+    if (shown.kind === 'ended') {
+        showTestEnd(shown);
+    } else {
+        // As on the desktop: the checked top answer has the focus, the arrow
+        // keys choose and Tab goes on to "продолжить".
+        options[0].focus();
+    }
+}
+
+function copyClicked() {
+    // The caption promises a copy: the code goes to the clipboard, to be sent
+    // to the curator, before the analysis runs. A browser that refuses leaves
+    // the code in its field to be copied by hand.
+    navigator.clipboard?.writeText(codeField.value).catch(() => {});
+    showError('');
+    element('score').hidden = false;
+    showCorrectCount(0);
+    namePage('result');
+    const analysis = run.analyse(codeField.value);
+    showCorrectCount(analysis.correctCount);
+    showPage(analysis.page);
+    showError(analysis.error);
+}
+
+// The program's start: the introduction shown and the order drawn.
+async function enterClicked() {
+    const entry = screens.entry.section;
+    entry.setAttribute('aria-busy', 'true');
+    try {
+        const kervistest = await loadModule();
+        run ??= new kervistest.BrowserRun();
+    } catch {
+        showLoadError();
+        return;
+    } finally {
+        entry.removeAttribute('aria-busy');
+    }
+    resetTestScreen(run.page());
+    showScreen('test');
+    nextButton.focus();
+}
+
+function cancelClicked() {
+    // A page cannot end the browser's program: the nearest thing is a screen
+    // that says the test was cancelled, with a way back to the entry screen.
+    if (run) {
+        run.delete();
+        run = null;
+    }
+    showScreen('cancelled');
+    element('cancelled-title').focus();
+}
+
+function backClicked() {
+    showScreen('entry');
+    element('enter').focus();
+}
+
+// A page framed by another site could be dressed up as something else: it
+// starts only on its own.
+if (window.top === window.self) {
+    const enter = element('enter');
+    enter.addEventListener('pointerdown', loadModule);
+    enter.addEventListener('focus', loadModule);
+    enter.addEventListener('click', enterClicked);
+    element('cancel').addEventListener('click', cancelClicked);
+    element('back').addEventListener('click', backClicked);
+    nextButton.addEventListener('click', nextClicked);
+    copyButton.addEventListener('click', copyClicked);
+    // The service worker keeps the site for a start without the network; it
+    // is set up once the page has loaded and the browser is idle.
+    if ('serviceWorker' in navigator) {
+        const whenIdle = window.requestIdleCallback ?? setTimeout;
+        const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+        window.addEventListener('load', () => whenIdle(register));
+    }
+} else {
+    document.body.hidden = true;
+}
