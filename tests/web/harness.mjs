@@ -197,3 +197,15 @@ export const visible = (page, selector) =>
     page.$eval(selector, (node) => !node.closest('[hidden]') && node.getClientRects().length > 0);
 
 export const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());
+
+// Enters and presses "продолжить" through a whole test at once, leaving every
+// top answer as it stands; resolves once the summary has been applied.
+export async function pressThroughTest(page) {
+    await page.click('#enter');
+    await page.waitForSelector('#test:not([hidden])');
+    await page.$eval('#next', (next) => {
+        for (let press = 0; press < 76; ++press)
+            next.click();
+    });
+    await settled(page);
+}

@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BROWSERS, ROOT, SITE, launch, readBank, serveSite, settled, text, visible, watch } from './harness.mjs';
+import { BROWSERS, ROOT, SITE, launch, pressThroughTest, readBank, serveSite, settled, text, visible, watch } from './harness.mjs';
 
 const FIRST_VISIT_LIMIT = 150_000;
 
@@ -133,13 +133,7 @@ for (const browserName of BROWSERS) {
             await site.stop();
             await page.reload({ waitUntil: 'load' });
             assert.equal(await text(page, '.greeting'), 'Удачи');
-            await page.click('#enter');
-            await page.waitForSelector('#test:not([hidden])');
-            await page.$eval('#next', (next) => {
-                for (let press = 0; press < 76; ++press)
-                    next.click();
-            });
-            await settled(page);
+            await pressThroughTest(page);
             assert.equal(await text(page, '#page-name'), 'Результат');
             assert.match(await page.$eval('#code', (field) => field.value), /^([0-9A-F]{2}[1-4]){75}$/);
         });

@@ -11,6 +11,7 @@ import {
     analyseNatively,
     axeViolations,
     launch,
+    pressThroughTest,
     questionCode,
     readBank,
     serveSite,
@@ -277,13 +278,7 @@ for (const browserName of BROWSERS) {
             const context = await browser.createBrowserContext();
             const page = await context.newPage();
             await page.goto(site.url, { waitUntil: 'load' });
-            await page.click('#enter');
-            await page.waitForSelector('#test:not([hidden])');
-            await page.$eval('#next', (next) => {
-                for (let press = 0; press < 76; ++press)
-                    next.click();
-            });
-            await settled(page);
+            await pressThroughTest(page);
             // The first group made wrong, the second given a letter for its digit.
             const code = await page.$eval('#code', (field) => field.value);
             const edited = `${code.slice(0, 2)}2${code.slice(3, 5)}x${code.slice(6)}`;
