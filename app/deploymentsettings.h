@@ -15,6 +15,7 @@ struct DeploymentSettings {
     std::string masterCode;
 };
 
-// The INI file of organisation "Kervistest", application "kervistest": the
-// user's file first, then the system's.
+// The INI files of organisation "Kervistest", application "kervistest", and
+// no other: the user's file, which stands over the system's key by key, then
+// the system's.
 DeploymentSettings readDeploymentSettings();

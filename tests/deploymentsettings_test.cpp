@@ -104,4 +104,30 @@ TEST_F(DeploymentSettingsTest, TheWarningNamesTheFileTheValueCameFrom) {
     EXPECT_EQ(said, "");
 }
 
+// Any user may create C:\ProgramData\Kervistest.ini, where QSettings would
+// look after the system's own file: the organisation's files beside the two
+// files are never read, whatever they hold.
+TEST_F(DeploymentSettingsTest, OnlyTheTwoFilesAreRead) {
+    const std::string planted = "[General]\nCuratorTools=true\nAccessPrefixA=planted-a\n"
+                                "AccessPrefixB=planted-b\nMasterCode=planted-m\n";
+    for (const QTemporaryDir* scope : {&user_, &system_})
+        write(scope->filePath(QStringLiteral("Kervistest.ini")), planted);
+    DeploymentSettings settings = readDeploymentSettings();
+    EXPECT_FALSE(settings.curatorTools);
+    EXPECT_EQ(settings.accessPrefixA, "");
+    EXPECT_EQ(settings.accessPrefixB, "");
+    EXPECT_EQ(settings.masterCode, "");
+
+    // With the two files there, each key comes from the user's file when it
+    // has it and from the system's otherwise.
+    write(systemFile(), "[General]\nCuratorTools=true\nAccessPrefixA=system-a\n"
+                        "MasterCode=system-m\n");
+    write(userFile(), "[General]\nAccessPrefixA=user-a\nAccessPrefixB=user-b\n");
+    settings = readDeploymentSettings();
+    EXPECT_TRUE(settings.curatorTools);
+    EXPECT_EQ(settings.accessPrefixA, "user-a");
+    EXPECT_EQ(settings.accessPrefixB, "user-b");
+    EXPECT_EQ(settings.masterCode, "system-m");
+}
+
 } // namespace
