@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "deploymentsettings.h"
 
+#include "app/consoletext.h"
 #include "common/switchvalue.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -17,14 +20,31 @@ const QString kApplication = QStringLiteral("kervistest");
 // The two files a deployment writes, the user's and the system's, each alone:
 // QSettings would otherwise fall back from either to the organisation's
 // Kervistest.ini beside it, a file no one writes on purpose, and any user may
-// create C:\ProgramData\Kervistest.ini.
+// create C:\ProgramData\Kervistest.ini. The system's file is read only when
+// the machine's own accounts (or this user) own it and its folder; their
+// owners are read before it is, and a file that is not there then is not
+// read at all.
 class SettingsFiles {
 public:
-    SettingsFiles()
-        : user_(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication),
-          system_(QSettings::IniFormat, QSettings::SystemScope, kOrganization, kApplication) {
+    explicit SettingsFiles(const OwnerReader& ownerOf)
+        : user_(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication) {
         user_.setFallbacksEnabled(false);
-        system_.setFallbacksEnabled(false);
+        const QString fileName =
+            QSettings(QSettings::IniFormat, QSettings::SystemScope, kOrganization, kApplication)
+                .fileName();
+        const QFileInfo file(fileName);
+        const sharedsettings::ReadVerdict verdict = sharedsettings::readVerdict(
+            QDir::toNativeSeparators(file.absolutePath()).toStdString(),
+            ownerOf(file.filesystemAbsolutePath()),
+            QDir::toNativeSeparators(fileName).toStdString(),
+            ownerOf(file.filesystemAbsoluteFilePath()), sharedsettings::processAccount());
+        if (!verdict.line.empty())
+            consoletext::write(consoletext::Stream::Error, "kervistest: " + verdict.line + "\n");
+        if (verdict.read) {
+            system_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope,
+                                                  kOrganization, kApplication);
+            system_->setFallbacksEnabled(false);
+        }
     }
 
     // The file that holds `key`, the user's before the system's; null when
@@ -32,8 +52,8 @@ public:
     const QSettings* holding(const QString& key) const {
         if (user_.contains(key))
             return &user_;
-        if (system_.contains(key))
-            return &system_;
+        if (system_ && system_->contains(key))
+            return system_.get();
         return nullptr;
     }
 
@@ -44,7 +64,7 @@ public:
 
 private:
     QSettings user_;
-    QSettings system_;
+    std::unique_ptr<QSettings> system_;
 };
 
 // Only a word that plainly means on turns the curator tools on. Anything else
@@ -64,18 +84,19 @@ bool curatorToolsOn(const SettingsFiles& files) {
     const std::optional<bool> on = switchValue(std::string_view(utf8.constData(), utf8.size()));
     if (on)
         return *on;
-    std::fprintf(stderr,
-                 "kervistest: %s: CuratorTools=%s не значит ни да, ни нет (true, 1, yes, on или "
-                 "false, 0, no, off); инструменты куратора выключены\n",
-                 file->fileName().toLocal8Bit().constData(), utf8.constData());
+    consoletext::write(consoletext::Stream::Error,
+                       "kervistest: " + QDir::toNativeSeparators(file->fileName()).toStdString() +
+                           ": CuratorTools=" + utf8.toStdString() +
+                           " не значит ни да, ни нет (true, 1, yes, on или false, 0, no, off); "
+                           "инструменты куратора выключены\n");
     return false;
 }
 
 } // namespace
 
-DeploymentSettings readDeploymentSettings() {
+DeploymentSettings readDeploymentSettings(const OwnerReader& ownerOf) {
     // The user's file stands over the system's key by key.
-    const SettingsFiles files;
+    const SettingsFiles files(ownerOf);
     DeploymentSettings settings;
     settings.curatorTools = curatorToolsOn(files);
     settings.accessPrefixA = files.value(QStringLiteral("AccessPrefixA")).toString().toStdString();
