@@ -10,6 +10,7 @@
 
 #include "access/curatorcheck.h"
 #include "common/version.h"
+#include "settingscommand/commandarguments.h"
 #include "settingscommand/settingsconsole.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 
 #include <sodium.h>
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -172,20 +172,24 @@ struct Options {
     std::optional<QString> file;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+std::optional<Options> parseOptions(const QStringList& arguments) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--system" && !options.file) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--system") && !options.file) {
             options.system = true;
-        } else if (argument == "--file" && i + 1 < argc && !options.system && !options.file) {
-            options.file = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--file") && i + 1 < arguments.size() &&
+                   !options.system && !options.file) {
+            options.file = arguments[++i];
         } else {
             return std::nullopt;
         }
     }
     return options;
 }
+
+const QString kOrganization = QStringLiteral("Kervistest");
+const QString kApplication = QStringLiteral("kervistest");
 
 // The same file the program reads: organisation "Kervistest", application
 // "kervistest", INI format.
@@ -194,20 +198,28 @@ std::unique_ptr<QSettings> openSettings(const Options& options) {
         return std::make_unique<QSettings>(*options.file, QSettings::IniFormat);
     return std::make_unique<QSettings>(
         QSettings::IniFormat, options.system ? QSettings::SystemScope : QSettings::UserScope,
-        QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+        kOrganization, kApplication);
 }
 
-int run(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+std::string nativeText(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+int run(const QStringList& arguments) {
+    const auto alone = [&](const char* longName, const char* shortName) {
+        return arguments.size() == 1 && (arguments[0] == QLatin1String(longName) ||
+                                         arguments[0] == QLatin1String(shortName));
+    };
+    if (alone("--help", "-h")) {
         settingsconsole::write(settingsconsole::Stream::Output, kUsage);
         return 0;
     }
-    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+    if (alone("--version", "-v")) {
         settingsconsole::write(settingsconsole::Stream::Output,
                                std::string("kervistest-settings ") + kProgramVersion + "\n");
         return 0;
     }
-    const std::optional<Options> options = parseOptions(argc, argv);
+    const std::optional<Options> options = parseOptions(arguments);
     if (!options) {
         settingsconsole::write(settingsconsole::Stream::Error, kUsage);
         return kExitUsage;
@@ -248,13 +260,11 @@ int run(int argc, char** argv) {
     settings->setValue(QStringLiteral("CuratorTools"), true);
     settings->sync();
     if (settings->status() != QSettings::NoError)
-        throw Failure("не удалось записать файл " +
-                      QDir::toNativeSeparators(settings->fileName()).toStdString() +
+        throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
                       (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
     QFile::setPermissions(settings->fileName(), mode);
     settingsconsole::write(settingsconsole::Stream::Output,
-                           "Записан файл настроек: " +
-                               QDir::toNativeSeparators(settings->fileName()).toStdString() + "\n");
+                           "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
     return 0;
 }
 
@@ -262,7 +272,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        return run(commandArguments(argc, argv));
     } catch (const std::exception& error) {
         settingsconsole::restoreTerminal();
         settingsconsole::write(settingsconsole::Stream::Error,
