@@ -9,12 +9,14 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
+#include "access/sharedsettings_system.h"
 #include "common/version.h"
 #include "settingscommand/commandarguments.h"
 #include "settingscommand/settingsconsole.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 
@@ -205,6 +207,18 @@ std::string nativeText(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
+// The system's file is for every user: only an administrator writes it, and
+// only into a folder that no other user made (on Windows; see
+// access/sharedsettings.h). Asked before the secrets are.
+void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
+    const QFileInfo file(fileName);
+    const std::optional<std::string> refusal = sharedsettings::writeRefusal(
+        sharedsettings::runsElevated(), nativeText(file.absolutePath()),
+        sharedsettings::ownerOf(file.filesystemAbsolutePath()), sharedsettings::processAccount());
+    if (refusal)
+        throw Failure(*refusal);
+}
+
 int run(const QStringList& arguments) {
     const auto alone = [&](const char* longName, const char* shortName) {
         return arguments.size() == 1 && (arguments[0] == QLatin1String(longName) ||
@@ -224,6 +238,8 @@ int run(const QStringList& arguments) {
         settingsconsole::write(settingsconsole::Stream::Error, kUsage);
         return kExitUsage;
     }
+    if (options->system)
+        refuseUnlessSharedFolderIsSafe(openSettings(*options)->fileName());
     if (!sodiumReady())
         throw Failure("не удалось инициализировать libsodium");
 
@@ -254,6 +270,11 @@ int run(const QStringList& arguments) {
     // private one is made private before the new hashes go into it.
     if (!shared && QFile::exists(settings->fileName()))
         QFile::setPermissions(settings->fileName(), mode);
+    // The system's folder as the installer makes it, whoever made it first:
+    // only the administrators change it, every user reads it.
+    const QFileInfo written(settings->fileName());
+    if (shared)
+        sharedsettings::secureSharedFolder(written.filesystemAbsolutePath());
     for (std::size_t i = 0; i < hashes.size(); ++i)
         settings->setValue(QString::fromLatin1(kSecrets[i].name),
                            QString::fromLatin1(hashes[i].c_str()));
@@ -263,6 +284,8 @@ int run(const QStringList& arguments) {
         throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
                       (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
     QFile::setPermissions(settings->fileName(), mode);
+    if (shared)
+        sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());
     settingsconsole::write(settingsconsole::Stream::Output,
                            "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
     return 0;
