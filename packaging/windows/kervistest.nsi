@@ -38,12 +38,16 @@ RequestExecutionLevel admin
 Name "Kervistest"
 Caption "Kervistest ${VERSION}"
 OutFile "${OUTFILE}"
+; Program Files alone: its access list lets only administrators change what
+; is in it, while a folder elsewhere (C:\Kervistest) inherits "Authenticated
+; Users: Modify" from C:\, and any user could then replace a DLL that every
+; user runs. So there is no folder to choose, and /D= naming another one is
+; refused, as is a copy that an earlier installer put elsewhere.
 InstallDir "$PROGRAMFILES64\Kervistest"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Kervistest ${VERSION}"
 
 !define MUI_ABORTWARNING
-!insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -53,6 +57,8 @@ BrandingText "Kervistest ${VERSION}"
 
 LangString NeedsAdministrator ${LANG_RUSSIAN} "Kervistest устанавливается для всех пользователей: запустите установщик от имени администратора."
 LangString NeedsAdministrator ${LANG_ENGLISH} "Kervistest is installed for every user: run the installer as an administrator."
+LangString OnlyProgramFiles ${LANG_RUSSIAN} "Kervistest устанавливается только в $PROGRAMFILES64\Kervistest, где файлы программы меняют одни администраторы, а не в $INSTDIR. Не указывайте /D=; установку в другой папке сначала удалите."
+LangString OnlyProgramFiles ${LANG_ENGLISH} "Kervistest is installed into $PROGRAMFILES64\Kervistest alone, where only administrators change the program's files, not into $INSTDIR. Leave out /D=; remove an installation in another folder first."
 LangString SettingsFolderFailed ${LANG_RUSSIAN} "Папку настроек $APPDATA\Kervistest не удалось создать или отдать администраторам (ошибка $1). Удалите её и запустите установку снова."
 LangString SettingsFolderFailed ${LANG_ENGLISH} "The settings folder $APPDATA\Kervistest could not be created or given to the administrators (error $1). Delete it and run the installer again."
 
@@ -79,6 +85,11 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Kervistest developers, M
 Function .onInit
     !insertmacro RequireAdministrator
     SetShellVarContext all
+    ${If} "$INSTDIR" != "$PROGRAMFILES64\Kervistest"
+        MessageBox MB_ICONSTOP "$(OnlyProgramFiles)" /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
 FunctionEnd
 
 ; %PROGRAMDATA%\Kervistest, where kervistest-settings --system writes the
