@@ -5,7 +5,9 @@
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
 
+#include <QImage>
 #include <QMetaObject>
+#include <QTextDocument>
 
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
@@ -31,6 +33,19 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     // goes to the error box like a handler's, never into the event loop.
     QMetaObject::invokeMethod(this, dispatched(this, &PageView::loadRequestedFile),
                               Qt::QueuedConnection);
+}
+
+QVariant PageView::loadResource(int type, const QUrl&) {
+    // An empty value of the kind asked for: on nothing at all the document
+    // would read a local file or a share of that name itself.
+    switch (type) {
+    case QTextDocument::ImageResource:
+        return QImage();
+    case QTextDocument::StyleSheetResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
 }
 
 void PageView::nameNextPage(const QString& name) {
