@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sharedsettings.h"
 
+#include "common/windowsaccounts.h"
+
 namespace sharedsettings {
 
 namespace {
@@ -10,7 +12,8 @@ const char* const kNotTheMachines = ", а не администраторам и
 } // namespace
 
 bool isMachineAccount(const Account& account) {
-    return account.sid == kAdministratorsSid || account.sid == kLocalSystemSid;
+    return account.sid == windowsaccounts::kAdministrators ||
+           account.sid == windowsaccounts::kLocalSystem;
 }
 
 bool mayHoldSharedSettings(const Account& owner, const Account& self) {

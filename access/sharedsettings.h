@@ -13,10 +13,6 @@
 // access/sharedsettings_system.h.
 namespace sharedsettings {
 
-// The machine's own accounts, as Windows names them everywhere.
-inline constexpr const char kAdministratorsSid[] = "S-1-5-32-544";
-inline constexpr const char kLocalSystemSid[] = "S-1-5-18";
-
 // An account as the system names it.
 struct Account {
     // "S-1-5-32-544"

@@ -6,6 +6,7 @@
 
 #include "common/kervistesterror.h"
 #include "common/widetext.h"
+#include "common/windowserror.h"
 
 #include <memory>
 #include <string>
@@ -26,23 +27,8 @@ namespace {
 // %PROGRAMDATA%'s own list, which lets Users create files, is inherited.
 const wchar_t* const kFolderAccess = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
-// The system's reason for an error, in its own language.
-std::string errorText(DWORD error) {
-    wchar_t* message = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text =
-        length > 0 ? widetext::toUtf8(std::wstring_view(message, length)) : std::string();
-    ::LocalFree(message);
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text.empty() ? "ошибка " + std::to_string(error) : text;
-}
-
 [[noreturn]] void fail(const std::string& what, DWORD error) {
-    throw KervisError(what + ": " + errorText(error));
+    throw KervisError(what + ": " + windowsErrorText(error));
 }
 
 struct LocalFreer {
@@ -131,7 +117,7 @@ Ownership ownerOf(const std::filesystem::path& path) {
             ownership.state = Ownership::State::Missing;
         } else {
             ownership.state = Ownership::State::Unreadable;
-            ownership.error = errorText(error);
+            ownership.error = windowsErrorText(error);
         }
         return ownership;
     }
@@ -143,7 +129,7 @@ Ownership ownerOf(const std::filesystem::path& path) {
     const std::unique_ptr<void, LocalFreer> freed(descriptor);
     if (error != ERROR_SUCCESS || owner == nullptr) {
         ownership.state = Ownership::State::Unreadable;
-        ownership.error = errorText(error != ERROR_SUCCESS ? error : ERROR_INVALID_OWNER);
+        ownership.error = windowsErrorText(error != ERROR_SUCCESS ? error : ERROR_INVALID_OWNER);
         return ownership;
     }
     ownership.state = Ownership::State::Owned;
