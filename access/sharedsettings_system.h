@@ -11,11 +11,13 @@
 
 namespace sharedsettings {
 
-// The account the process runs as (on Windows its token's user).
+// The account the process runs as (on Windows its token's user); no SID when
+// the system does not say.
 Account processAccount();
 
 // Whether the process runs with the administrators' full rights: on Windows
-// an elevated token, on POSIX the effective user root.
+// an elevated token, on POSIX the effective user root. False when the system
+// does not say.
 bool runsElevated();
 
 // The owner of the folder or file at `path` itself: a link or junction in its

@@ -64,17 +64,18 @@ Account accountOf(PSID sid) {
     return account;
 }
 
-// What the process token says of `kind`, in a buffer of the size it needs.
+// What the process token says of `kind`, in a buffer of the size it needs;
+// empty when the token cannot be read.
 std::vector<unsigned char> tokenInformation(TOKEN_INFORMATION_CLASS kind) {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        fail("не удалось открыть маркер доступа процесса", ::GetLastError());
+        return {};
     const Handle held(token);
     DWORD size = 0;
     ::GetTokenInformation(token, kind, nullptr, 0, &size);
     std::vector<unsigned char> buffer(size);
     if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
-        fail("не удалось прочитать маркер доступа процесса", ::GetLastError());
+        return {};
     return buffer;
 }
 
@@ -96,12 +97,15 @@ private:
 
 Account processAccount() {
     std::vector<unsigned char> user = tokenInformation(TokenUser);
+    if (user.empty())
+        return {};
     return accountOf(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
 }
 
 bool runsElevated() {
     std::vector<unsigned char> elevation = tokenInformation(TokenElevation);
-    return reinterpret_cast<TOKEN_ELEVATION*>(elevation.data())->TokenIsElevated != 0;
+    return !elevation.empty() &&
+           reinterpret_cast<TOKEN_ELEVATION*>(elevation.data())->TokenIsElevated != 0;
 }
 
 Ownership ownerOf(const std::filesystem::path& path) {
