@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
 
+#include "app/consoletext.h"
 #include "bank/bankfingerprint.h"
 #include "common/version.h"
 
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -127,8 +127,8 @@ QString equalsFormQtIgnores(const QStringList& arguments) {
 }
 
 int refuse(const QString& message) {
-    std::fprintf(stderr, "kervistest: %s\nСправка: kervistest --help\n",
-                 message.toLocal8Bit().constData());
+    consoletext::show(consoletext::Stream::Error,
+                      "kervistest: " + message.toStdString() + "\nСправка: kervistest --help\n");
     return kExitUsage;
 }
 
@@ -163,11 +163,12 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
         return refuse(QStringLiteral("лишний аргумент «%1»: программа не открывает файлов.")
                           .arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(parsed.helpAll)) {
-        std::fputs(Parser(true).parser.helpText().toLocal8Bit().constData(), stdout);
+        consoletext::show(consoletext::Stream::Output,
+                          Parser(true).parser.helpText().toStdString());
         return 0;
     }
     if (parser.isSet(parsed.help)) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        consoletext::show(consoletext::Stream::Output, parser.helpText().toStdString());
         return 0;
     }
     if (parser.isSet(parsed.version)) {
@@ -176,7 +177,7 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
         const QString line =
             QStringLiteral("Kervistest %1, вопросы %2\n")
                 .arg(QLatin1String(kProgramVersion), QLatin1String(kQuestionBankFingerprint));
-        std::fputs(line.toLocal8Bit().constData(), stdout);
+        consoletext::show(consoletext::Stream::Output, line.toStdString());
         return 0;
     }
     return std::nullopt;

@@ -1,39 +1,81 @@
 // SPDX-License-Identifier: MIT
 #include "deploymentsettings.h"
 
+#include "app/consoletext.h"
 #include "common/switchvalue.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QVariant>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
 const QString kOrganization = QStringLiteral("Kervistest");
 const QString kApplication = QStringLiteral("kervistest");
 
-// The file a key's value comes from, in the order QSettings falls back: the
-// user's files before the system's, the application's before the
-// organisation's.
-QString fileHolding(const QString& key) {
-    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        for (const QString& application : {kApplication, QString()}) {
-            QSettings file(QSettings::IniFormat, scope, kOrganization, application);
-            file.setFallbacksEnabled(false);
-            if (file.contains(key))
-                return file.fileName();
+// The two files a deployment writes, the user's and the system's, each alone:
+// QSettings would otherwise fall back from either to the organisation's
+// Kervistest.ini beside it, a file no one writes on purpose, and any user may
+// create C:\ProgramData\Kervistest.ini. The system's file is read only when
+// the machine's own accounts (or this user) own it and its folder; their
+// owners are read before it is, and a file that is not there then is not
+// read at all.
+class SettingsFiles {
+public:
+    explicit SettingsFiles(const OwnerReader& ownerOf)
+        : user_(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication) {
+        user_.setFallbacksEnabled(false);
+        const QString fileName =
+            QSettings(QSettings::IniFormat, QSettings::SystemScope, kOrganization, kApplication)
+                .fileName();
+        const QFileInfo file(fileName);
+        const sharedsettings::ReadVerdict verdict = sharedsettings::readVerdict(
+            QDir::toNativeSeparators(file.absolutePath()).toStdString(),
+            ownerOf(file.filesystemAbsolutePath()),
+            QDir::toNativeSeparators(fileName).toStdString(),
+            ownerOf(file.filesystemAbsoluteFilePath()), sharedsettings::processAccount());
+        if (!verdict.line.empty())
+            consoletext::write(consoletext::Stream::Error, "kervistest: " + verdict.line + "\n");
+        if (verdict.read) {
+            system_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope,
+                                                  kOrganization, kApplication);
+            system_->setFallbacksEnabled(false);
         }
     }
-    return {};
-}
+
+    // The file that holds `key`, the user's before the system's; null when
+    // neither does.
+    const QSettings* holding(const QString& key) const {
+        if (user_.contains(key))
+            return &user_;
+        if (system_ && system_->contains(key))
+            return system_.get();
+        return nullptr;
+    }
+
+    QVariant value(const QString& key) const {
+        const QSettings* file = holding(key);
+        return file != nullptr ? file->value(key) : QVariant();
+    }
+
+private:
+    QSettings user_;
+    std::unique_ptr<QSettings> system_;
+};
 
 // Only a word that plainly means on turns the curator tools on. Anything else
 // turns them off, and a value that means neither is named on standard error,
 // so an administrator who wrote "disabled" finds out why nothing changed.
-bool curatorToolsOn(const QSettings& file) {
+bool curatorToolsOn(const SettingsFiles& files) {
     const QString key = QStringLiteral("CuratorTools");
-    const QVariant value = file.value(key);
+    const QSettings* file = files.holding(key);
+    if (file == nullptr)
+        return false;
+    const QVariant value = file->value(key);
     // An INI value with a comma reads as a list.
     const QString text = value.typeId() == QMetaType::QStringList
                              ? value.toStringList().join(QStringLiteral(", "))
@@ -42,22 +84,23 @@ bool curatorToolsOn(const QSettings& file) {
     const std::optional<bool> on = switchValue(std::string_view(utf8.constData(), utf8.size()));
     if (on)
         return *on;
-    std::fprintf(stderr,
-                 "kervistest: %s: CuratorTools=%s не значит ни да, ни нет (true, 1, yes, on или "
-                 "false, 0, no, off); инструменты куратора выключены\n",
-                 fileHolding(key).toLocal8Bit().constData(), utf8.constData());
+    consoletext::write(consoletext::Stream::Error,
+                       "kervistest: " + QDir::toNativeSeparators(file->fileName()).toStdString() +
+                           ": CuratorTools=" + utf8.toStdString() +
+                           " не значит ни да, ни нет (true, 1, yes, on или false, 0, no, off); "
+                           "инструменты куратора выключены\n");
     return false;
 }
 
 } // namespace
 
-DeploymentSettings readDeploymentSettings() {
-    // The user scope falls back to the system scope key by key.
-    const QSettings file(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
+DeploymentSettings readDeploymentSettings(const OwnerReader& ownerOf) {
+    // The user's file stands over the system's key by key.
+    const SettingsFiles files(ownerOf);
     DeploymentSettings settings;
-    settings.curatorTools = curatorToolsOn(file);
-    settings.accessPrefixA = file.value(QStringLiteral("AccessPrefixA")).toString().toStdString();
-    settings.accessPrefixB = file.value(QStringLiteral("AccessPrefixB")).toString().toStdString();
-    settings.masterCode = file.value(QStringLiteral("MasterCode")).toString().toStdString();
+    settings.curatorTools = curatorToolsOn(files);
+    settings.accessPrefixA = files.value(QStringLiteral("AccessPrefixA")).toString().toStdString();
+    settings.accessPrefixB = files.value(QStringLiteral("AccessPrefixB")).toString().toStdString();
+    settings.masterCode = files.value(QStringLiteral("MasterCode")).toString().toStdString();
     return settings;
 }

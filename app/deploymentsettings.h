@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "access/sharedsettings_system.h"
+
+#include <filesystem>
+#include <functional>
 #include <string>
 
 // What a deployment sets in its settings file, read once at start-up.
@@ -15,7 +19,12 @@ struct DeploymentSettings {
     std::string masterCode;
 };
 
-// The INI file of organisation "Kervistest", application "kervistest": the
-// user's file and the system's, key by key, the user's value winning where both
-// set a key.
-DeploymentSettings readDeploymentSettings();
+// Who owns a folder or file, as the system says; tests stand in for it.
+using OwnerReader = std::function<sharedsettings::Ownership(const std::filesystem::path&)>;
+
+// The INI files of organisation "Kervistest", application "kervistest", and
+// no other: the user's file, which stands over the system's key by key, then
+// the system's. The system's file is passed over when it or its folder
+// belongs to anyone but Administrators, SYSTEM or the user (see
+// access/sharedsettings.h), with one line on standard error.
+DeploymentSettings readDeploymentSettings(const OwnerReader& ownerOf = sharedsettings::ownerOf);

@@ -3,6 +3,7 @@
 #include "app/deploymentsettings.h"
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
+#include "page/pagefolder.h"
 #include "ui/designlayout.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     setup.curatorCheck.secrets =
         CuratorSecrets(settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
     setup.curatorCheck.decimalSeparator = userDecimalSeparator();
+    setup.currentDirectory = pagefolder::startUpReader();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();
     return 0;

@@ -55,7 +55,9 @@ std::string pageFileBytes(const std::vector<std::string>& lines);
 // Throws KervisError "Cannot create file "<file>". <reason>" when the file
 // cannot be opened for writing or is not the user's to write, and "Stream write
 // error" when not every byte reaches it; the file then holds the bytes that did.
-// Never waits for a reader: a FIFO nobody reads fails at once.
+// Never waits for a reader: a FIFO nobody reads fails at once. On Windows other
+// programs may read the file meanwhile, and one that holds it against writing
+// is waited out for half a second.
 void writePageFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 // The bytes of `file` when it is a regular file of the user's own; nothing

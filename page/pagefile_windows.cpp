@@ -2,25 +2,199 @@
 // The page file on Windows: paths are the system's own wide characters, never
 // converted on their way to the system calls.
 //
-// The owner rule of the POSIX form (no link or file of another user is
-// followed or written) is left out here. Making a symbolic link takes a
-// privilege that ordinary users lack outside Developer Mode, so another user
-// cannot plant one; and whether a file that another user left may be written
-// or changed is its access list's business, which every open obeys, rather
-// than its owner's. The page is held for exclusive access while it is written
-// and kept from writers while it is read.
+// The rule of the POSIX form holds here too. Another user can plant a link
+// named tester.html in a folder both may write: Developer Mode lets anyone
+// make symbolic links, and a directory junction needs no privilege at all. So
+// a reparse point in the name's place is followed only when the user owns it,
+// and a file that another user owns is neither written nor shown; both are
+// opened first and their owner read through the handle, so nothing can take
+// their place in between. The open never truncates: a file that is not the
+// user's is left as it was.
+//
+// Readers and deleters share the file while it is written: a virus scanner,
+// the search indexer, a sync client or a browser showing the page opens it
+// right after a write. An open that meets one that shares less (a sharing
+// violation) is tried again for a short while before it counts as a failure.
 #include "pagefile.h"
 #include "pagefile_system.h"
 
 #include "common/widetext.h"
+#include "common/windowsaccounts.h"
+#include "common/windowserror.h"
+#include "page/pageowner.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <share.h>
-#include <sys/stat.h>
-#include <sys/types.h>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+namespace {
+
+// How long an open waits out another program's that shares less.
+constexpr ULONGLONG kSharingWaitMilliseconds = 500;
+constexpr DWORD kSharingRetryMilliseconds = 20;
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+std::string sidText(PSID sid) {
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text))
+        return {};
+    std::string converted = widetext::toUtf8(text);
+    ::LocalFree(text);
+    return converted;
+}
+
+std::vector<unsigned char> tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
+    DWORD size = 0;
+    ::GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
+        return {};
+    return buffer;
+}
+
+// The process's token as the rule reads it, once; nothing when it cannot be
+// read, and then no file is the user's.
+std::optional<pageowner::TokenIdentity> readTokenIdentity() {
+    HANDLE opened = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
+        return std::nullopt;
+    const Handle token(opened);
+    const std::vector<unsigned char> user = tokenInformation(opened, TokenUser);
+    const std::vector<unsigned char> owner = tokenInformation(opened, TokenOwner);
+    const std::vector<unsigned char> groups = tokenInformation(opened, TokenGroups);
+    if (user.empty() || owner.empty() || groups.empty())
+        return std::nullopt;
+    pageowner::TokenIdentity identity;
+    identity.user = sidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+    identity.defaultOwner = sidText(reinterpret_cast<const TOKEN_OWNER*>(owner.data())->Owner);
+    const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
+    for (DWORD i = 0; i < list->GroupCount; ++i) {
+        if (sidText(list->Groups[i].Sid) == windowsaccounts::kAdministrators)
+            identity.administrator = true;
+    }
+    return identity;
+}
+
+const std::optional<pageowner::TokenIdentity>& tokenIdentity() {
+    static const std::optional<pageowner::TokenIdentity> identity = readTokenIdentity();
+    return identity;
+}
+
+// Whether the user owns what `handle` opened, which was opened with
+// READ_CONTROL.
+bool isTheUsersOwn(HANDLE handle) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool own = owner != nullptr && tokenIdentity() &&
+                     pageowner::isUsersOwn(sidText(owner), *tokenIdentity());
+    ::LocalFree(descriptor);
+    return own;
+}
+
+// CreateFileW, tried again while another program holds the file in a way
+// that this open's access or sharing conflicts with.
+HANDLE openSharing(const std::filesystem::path& file, DWORD access, DWORD sharing,
+                   DWORD disposition, DWORD flags) {
+    const ULONGLONG deadline = ::GetTickCount64() + kSharingWaitMilliseconds;
+    for (;;) {
+        const HANDLE handle = ::CreateFileW(file.c_str(), access, sharing, nullptr, disposition,
+                                            FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION ||
+            ::GetTickCount64() >= deadline)
+            return handle;
+        ::Sleep(kSharingRetryMilliseconds);
+    }
+}
+
+enum class Purpose { Write, Read };
+
+// What was opened, or why not.
+struct Opened {
+    Handle handle;
+    // Why there is no handle: a reparse point or file of another user, or
+    // the open's error.
+    bool othersLinkOrFile = false;
+    DWORD error = 0;
+};
+
+bool isReparsePoint(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return ::GetFileInformationByHandle(handle, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A refused open of the name: a directory, or a junction, which opens only as
+// a folder. Looked at without following it, to tell another user's junction
+// from a folder of the user's; nothing is opened for writing here.
+bool isOthersReparsePoint(const std::filesystem::path& file) {
+    const HANDLE handle = ::CreateFileW(
+        file.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const Handle looked(handle);
+    return isReparsePoint(handle) && !isTheUsersOwn(handle);
+}
+
+// Opens `file` for `purpose`: the name itself first, then, when that is a
+// reparse point of the user's own, what it leads to. Whatever is opened last
+// must be the user's.
+Opened openTheUsersOwn(const std::filesystem::path& file, Purpose purpose) {
+    const DWORD access = (purpose == Purpose::Write ? GENERIC_WRITE : GENERIC_READ) | READ_CONTROL;
+    const DWORD sharing = purpose == Purpose::Write
+                              ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                              : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD disposition = purpose == Purpose::Write ? OPEN_ALWAYS : OPEN_EXISTING;
+    Opened opened;
+    HANDLE handle = openSharing(file, access, sharing, disposition, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) {
+        opened.error = ::GetLastError();
+        opened.othersLinkOrFile = opened.error == ERROR_ACCESS_DENIED && isOthersReparsePoint(file);
+        return opened;
+    }
+    opened.handle.reset(handle);
+    if (isReparsePoint(handle)) {
+        if (!isTheUsersOwn(handle)) {
+            opened.handle.reset();
+            opened.othersLinkOrFile = true;
+            return opened;
+        }
+        opened.handle.reset();
+        handle = openSharing(file, access, sharing, disposition, 0);
+        if (handle == INVALID_HANDLE_VALUE) {
+            opened.error = ::GetLastError();
+            return opened;
+        }
+        opened.handle.reset(handle);
+    }
+    if (!isTheUsersOwn(handle)) {
+        opened.handle.reset();
+        opened.othersLinkOrFile = true;
+    }
+    return opened;
+}
+
+[[noreturn]] void belongsToAnotherUser(const std::filesystem::path& file) {
+    pagefile::throwCannotCreate(file, pagefile::systemPathText(file.filename()) +
+                                          " belongs to another user");
+}
+
+} // namespace
 
 namespace pagefile {
 
@@ -28,39 +202,58 @@ std::string systemPathText(const std::filesystem::path& file) {
     return widetext::toUtf8(file.native());
 }
 
-// Created anew and truncated: a short write leaves what was written.
+// Overwritten in place and then cut to its new length, as on POSIX: a short
+// write leaves what a file created anew would hold.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    // Nobody else may open the file while it is being written.
-    std::FILE* stream = _wfsopen(file.c_str(), L"wb", _SH_DENYRW);
-    if (stream == nullptr)
-        throwCannotCreate(file, std::strerror(errno));
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    const bool flushed = std::fflush(stream) == 0;
-    const bool closed = std::fclose(stream) == 0;
-    if (written != bytes.size() || !flushed || !closed)
+    Opened opened = openTheUsersOwn(file, Purpose::Write);
+    if (opened.othersLinkOrFile)
+        belongsToAnotherUser(file);
+    if (!opened.handle)
+        throwCannotCreate(file, windowsErrorText(opened.error));
+    const HANDLE handle = opened.handle.get();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 30));
+        DWORD n = 0;
+        if (!::WriteFile(handle, bytes.data() + written, chunk, &n, nullptr) || n == 0)
+            break;
+        written += n;
+    }
+    bool complete = written == bytes.size();
+    // Only a file on a disk has a length to cut; a device has none.
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(written);
+        if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle))
+            complete = false;
+    }
+    const bool closed = ::CloseHandle(opened.handle.release()) != 0;
+    if (!complete || !closed)
         throwStreamWriteError();
 }
 
 } // namespace pagefile
 
 std::optional<std::string> readPageFile(const std::filesystem::path& file) {
-    std::FILE* stream = _wfsopen(file.c_str(), L"rb", _SH_DENYWR);
-    if (stream == nullptr)
+    const Opened opened = openTheUsersOwn(file, Purpose::Read);
+    if (!opened.handle)
         return std::nullopt;
+    const HANDLE handle = opened.handle.get();
     // Only a regular file is read: a device would be read without end.
-    struct _stat64 status {};
-    if (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
-        std::fclose(stream);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return std::nullopt;
-    }
     std::string bytes;
     char buffer[16384];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(handle, buffer, sizeof buffer, &n, nullptr))
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
         bytes.append(buffer, n);
-    const bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
-    if (failed)
-        return std::nullopt;
-    return bytes;
+    }
 }

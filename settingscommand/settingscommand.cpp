@@ -9,7 +9,9 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
+#include "access/sharedsettings_system.h"
 #include "common/version.h"
+#include "settingscommand/commandarguments.h"
 #include "settingscommand/settingsconsole.h"
 
 #include <QDir>
@@ -20,7 +22,6 @@
 
 #include <sodium.h>
 
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -174,14 +175,15 @@ struct Options {
     std::optional<QString> file;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+std::optional<Options> parseOptions(const QStringList& arguments) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--system" && !options.file) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--system") && !options.file) {
             options.system = true;
-        } else if (argument == "--file" && i + 1 < argc && !options.system && !options.file) {
-            options.file = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--file") && i + 1 < arguments.size() &&
+                   !options.system && !options.file) {
+            options.file = arguments[++i];
         } else {
             return std::nullopt;
         }
@@ -189,10 +191,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
+const QString kOrganization = QStringLiteral("Kervistest");
+const QString kApplication = QStringLiteral("kervistest");
+
 // The system's file, which every user's program reads.
 std::unique_ptr<QSettings> systemSettings() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope,
-                                       QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope, kOrganization,
+                                       kApplication);
 }
 
 // The same file the program reads: organisation "Kervistest", application
@@ -202,8 +207,8 @@ std::unique_ptr<QSettings> openSettings(const Options& options) {
         return std::make_unique<QSettings>(*options.file, QSettings::IniFormat);
     if (options.system)
         return systemSettings();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("Kervistest"), QStringLiteral("kervistest"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization,
+                                       kApplication);
 }
 
 // Whether `file` lies in the system file's folder, as `sudo kervistest-settings
@@ -217,21 +222,46 @@ bool inSystemFolder(const QString& file) {
     return folderOf(file) == folderOf(systemSettings()->fileName());
 }
 
-int run(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+std::string nativeText(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+// The system's file is for every user: only an administrator writes it, and
+// only into a folder that no other user made (on Windows; see
+// access/sharedsettings.h). Asked before the secrets are.
+void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
+    const QFileInfo file(fileName);
+    const std::optional<std::string> refusal = sharedsettings::writeRefusal(
+        sharedsettings::runsElevated(), nativeText(file.absolutePath()),
+        sharedsettings::ownerOf(file.filesystemAbsolutePath()), sharedsettings::processAccount());
+    if (refusal)
+        throw Failure(*refusal);
+}
+
+int run(const QStringList& arguments) {
+    const auto alone = [&](const char* longName, const char* shortName) {
+        return arguments.size() == 1 && (arguments[0] == QLatin1String(longName) ||
+                                         arguments[0] == QLatin1String(shortName));
+    };
+    if (alone("--help", "-h")) {
         settingsconsole::write(settingsconsole::Stream::Output, kUsage);
         return 0;
     }
-    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+    if (alone("--version", "-v")) {
         settingsconsole::write(settingsconsole::Stream::Output,
                                std::string("kervistest-settings ") + kProgramVersion + "\n");
         return 0;
     }
-    const std::optional<Options> options = parseOptions(argc, argv);
+    const std::optional<Options> options = parseOptions(arguments);
     if (!options) {
         settingsconsole::write(settingsconsole::Stream::Error, kUsage);
         return kExitUsage;
     }
+    // The system's file, by --system or by its folder's path, is for every
+    // user: its folder and the file are readable by all, whatever the umask.
+    const bool shared = options->system || (options->file && inSystemFolder(*options->file));
+    if (shared)
+        refuseUnlessSharedFolderIsSafe(openSettings(*options)->fileName());
     if (!sodiumReady())
         throw Failure("не удалось инициализировать libsodium");
 
@@ -250,9 +280,8 @@ int run(int argc, char** argv) {
 
     const std::unique_ptr<QSettings> settings = openSettings(*options);
     // The system's file holds only hashes, which every user's program must
-    // read: its folder and the file are readable by all, whatever the umask.
-    // A file of the user's own is for that user alone from its first byte.
-    const bool shared = options->system || (options->file && inSystemFolder(*options->file));
+    // read. A file of the user's own is for that user alone from its first
+    // byte.
     settingsconsole::createFilesFor(shared ? settingsconsole::Readers::Everyone
                                            : settingsconsole::Readers::OwnerOnly);
     const QFile::Permissions mode =
@@ -262,19 +291,24 @@ int run(int argc, char** argv) {
     // private one is made private before the new hashes go into it.
     if (!shared && QFile::exists(settings->fileName()))
         QFile::setPermissions(settings->fileName(), mode);
+    // The system's folder as the installer makes it, whoever made it first:
+    // only the administrators change it, every user reads it.
+    const QFileInfo written(settings->fileName());
+    if (shared)
+        sharedsettings::secureSharedFolder(written.filesystemAbsolutePath());
     for (std::size_t i = 0; i < hashes.size(); ++i)
         settings->setValue(QString::fromLatin1(kSecrets[i].name),
                            QString::fromLatin1(hashes[i].c_str()));
     settings->setValue(QStringLiteral("CuratorTools"), true);
     settings->sync();
     if (settings->status() != QSettings::NoError)
-        throw Failure("не удалось записать файл " +
-                      QDir::toNativeSeparators(settings->fileName()).toStdString() +
+        throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
                       (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
     QFile::setPermissions(settings->fileName(), mode);
+    if (shared)
+        sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());
     settingsconsole::write(settingsconsole::Stream::Output,
-                           "Записан файл настроек: " +
-                               QDir::toNativeSeparators(settings->fileName()).toStdString() + "\n");
+                           "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
     return 0;
 }
 
@@ -282,7 +316,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        return run(commandArguments(argc, argv));
     } catch (const std::exception& error) {
         settingsconsole::restoreTerminal();
         settingsconsole::write(settingsconsole::Stream::Error,

@@ -7,11 +7,11 @@
 //
 // Windows has no file modes. The files take the access list that their
 // folder passes on: %APPDATA% lies in the user's profile, which only the user,
-// the administrators and the system can read; in %PROGRAMDATA% every user
-// reads what an administrator wrote and only administrators change it (as
-// long as the Kervistest folder is not one that a user made first: the README
-// says so). So createFilesFor does nothing here, and Qt's
-// QFile::setPermissions only clears the read-only attribute.
+// the administrators and the system can read; %PROGRAMDATA%\Kervistest gets
+// the installer's list before the system's file is written (every user reads,
+// only administrators change; see access/sharedsettings_system.h). So
+// createFilesFor does nothing here, and Qt's QFile::setPermissions only
+// clears the read-only attribute.
 #include "settingsconsole.h"
 
 #include "common/widetext.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
+#include "access/sharedsettings_system.h"
 #include "app/deploymentsettings.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -102,6 +104,94 @@ TEST_F(DeploymentSettingsTest, TheWarningNamesTheFileTheValueCameFrom) {
     std::tie(on, said) = read();
     EXPECT_FALSE(on) << "the user's \"no\" stands over the system's value";
     EXPECT_EQ(said, "");
+}
+
+// Any user may create C:\ProgramData\Kervistest.ini, where QSettings would
+// look after the system's own file: the organisation's files beside the two
+// files are never read, whatever they hold.
+TEST_F(DeploymentSettingsTest, OnlyTheTwoFilesAreRead) {
+    const std::string planted = "[General]\nCuratorTools=true\nAccessPrefixA=planted-a\n"
+                                "AccessPrefixB=planted-b\nMasterCode=planted-m\n";
+    for (const QTemporaryDir* scope : {&user_, &system_})
+        write(scope->filePath(QStringLiteral("Kervistest.ini")), planted);
+    DeploymentSettings settings = readDeploymentSettings();
+    EXPECT_FALSE(settings.curatorTools);
+    EXPECT_EQ(settings.accessPrefixA, "");
+    EXPECT_EQ(settings.accessPrefixB, "");
+    EXPECT_EQ(settings.masterCode, "");
+
+    // With the two files there, each key comes from the user's file when it
+    // has it and from the system's otherwise.
+    write(systemFile(), "[General]\nCuratorTools=true\nAccessPrefixA=system-a\n"
+                        "MasterCode=system-m\n");
+    write(userFile(), "[General]\nAccessPrefixA=user-a\nAccessPrefixB=user-b\n");
+    settings = readDeploymentSettings();
+    EXPECT_TRUE(settings.curatorTools);
+    EXPECT_EQ(settings.accessPrefixA, "user-a");
+    EXPECT_EQ(settings.accessPrefixB, "user-b");
+    EXPECT_EQ(settings.masterCode, "system-m");
+}
+
+// Where the system keeps owners (Windows), the system's file counts only when
+// the machine's own accounts, or the user, own it and its folder. The owners
+// here stand in for the system's answer.
+TEST_F(DeploymentSettingsTest, TheSystemFileOfAnotherUserIsPassedOverWithOneLine) {
+    using sharedsettings::Ownership;
+    const QString folder = QFileInfo(systemFile()).absolutePath();
+    write(systemFile(), "[General]\nCuratorTools=true\nMasterCode=system-m\n");
+    const auto owner = [](const std::string& sid, const std::string& name) {
+        Ownership ownership;
+        ownership.state = Ownership::State::Owned;
+        ownership.owner = {sid, name};
+        return ownership;
+    };
+    const Ownership administrators = owner("S-1-5-32-544", "BUILTIN\\Administrators");
+    const Ownership maria = owner("S-1-5-21-1-2-3-1002", "PC\\maria");
+    Ownership missing;
+    missing.state = Ownership::State::Missing;
+    struct Case {
+        const char* what;
+        Ownership folderOwner;
+        Ownership fileOwner;
+        bool read;
+        std::string said; // a part of the one line; empty for none
+    };
+    const Case cases[] = {
+        {"the machine's folder and file", administrators, administrators, true, ""},
+        {"the user's own", owner(sharedsettings::processAccount().sid, ""),
+         owner(sharedsettings::processAccount().sid, ""), true, ""},
+        {"a folder another user made", maria, administrators, false,
+         ": папка " + folder.toStdString() + " принадлежит PC\\maria (S-1-5-21-1-2-3-1002)"},
+        {"a file another user put there", administrators, maria, false,
+         ": он принадлежит PC\\maria (S-1-5-21-1-2-3-1002)"},
+        // The file came after its owner was read.
+        {"no file when the owner was read", administrators, missing, false, ""},
+    };
+    write(userFile(), "[General]\nAccessPrefixA=user-a\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto ownerOf = [&](const std::filesystem::path& path) {
+            const QString name = QString::fromStdString(path.string());
+            EXPECT_TRUE(name == folder || name == systemFile()) << path;
+            return name == folder ? c.folderOwner : c.fileOwner;
+        };
+        ::testing::internal::CaptureStderr();
+        const DeploymentSettings settings = readDeploymentSettings(ownerOf);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settings.curatorTools, c.read);
+        EXPECT_EQ(settings.masterCode, c.read ? "system-m" : "");
+        EXPECT_EQ(settings.accessPrefixA, "user-a") << "the user's file is read in any case";
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind("kervistest: " + systemFile().toStdString() + " не прочитан", 0),
+                      0u)
+                << said;
+            EXPECT_NE(said.find(c.said + ", а не администраторам или системе\n"), std::string::npos)
+                << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
 }
 
 } // namespace

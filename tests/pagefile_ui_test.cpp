@@ -9,7 +9,9 @@
 #include "widgets/pageview.h"
 #include "widgets/testwindow.h"
 
+#include <QImage>
 #include <QTest>
+#include <QTextDocument>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,4 +137,34 @@ TEST_F(PageFileUiTest, TheViewShowsNoPageThatAnotherUserRewrote) {
     ASSERT_EQ(::chown(pageFilePath().c_str(), kOtherUser, kOtherUser), 0);
     settle();
     EXPECT_EQ(shownText(), QString());
+}
+
+// A page that names an image and a style sheet beside it, as a page another
+// program left or a user's own link may: the view shows its text and loads
+// neither. An image on \\host\share would hand that host the user's
+// credentials.
+TEST_F(PageFileUiTest, TheViewLoadsNothingThePageNames) {
+    startApp();
+    settle();
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder() / "picture.png").string())));
+    putBytes(folder() / "style.css", "p { color: #ff0000; }\n");
+    const std::string pictureUrl = "file://" + (folder() / "picture.png").string();
+    putBytes(pageFilePath(), "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>"
+                             "<body><p>page text</p><img src=\"picture.png\"><img src=\"" +
+                                 pictureUrl + "\"></body></html>\r\n");
+    view()->navigate(pageFilePath());
+    settle();
+    ASSERT_TRUE(shownText().startsWith(QStringLiteral("page text"))) << shownText().toStdString();
+    QTextDocument* document = view()->document();
+    for (const QString& url : {QStringLiteral("picture.png"), QString::fromStdString(pictureUrl)}) {
+        EXPECT_TRUE(
+            document->resource(QTextDocument::ImageResource, QUrl(url)).value<QImage>().isNull())
+            << url.toStdString();
+    }
+    EXPECT_EQ(
+        document->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("style.css")))
+            .toString(),
+        QString());
 }

@@ -5,6 +5,9 @@
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
 
+#include <QImage>
+#include <QTextDocument>
+
 PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -28,6 +31,19 @@ void PageView::navigate(const std::filesystem::path& absoluteFile) {
     // The load runs after the event, outside every handler: an error it meets
     // goes to the error box like a handler's, never into the event loop.
     runLater(this, [this] { loadRequestedFile(); });
+}
+
+QVariant PageView::loadResource(int type, const QUrl&) {
+    // An empty value of the kind asked for: on nothing at all the document
+    // would read a local file or a share of that name itself.
+    switch (type) {
+    case QTextDocument::ImageResource:
+        return QImage();
+    case QTextDocument::StyleSheetResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
 }
 
 void PageView::nameNextPage(const QString& name) {

@@ -20,6 +20,11 @@ public:
     // together with its text.
     void nameNextPage(const QString& name);
 
+    // Nothing the page names is loaded: no image, style sheet or other
+    // resource, from a file, a share (which would hand a host the user's
+    // credentials) or anywhere else. The view shows the page's text alone.
+    QVariant loadResource(int type, const QUrl& name) override;
+
     // How many times a file was loaded; one per event however many requests.
     int loadCount() const { return loadCount_; }
     const std::filesystem::path& shownFile() const { return shownFile_; }

@@ -1,7 +1,8 @@
 ; SPDX-License-Identifier: MIT
 ; The Windows installer: Kervistest for every user of the machine, in Program
-; Files, with a Start-menu entry and an uninstaller listed among the installed
-; programs. /S installs (and Uninstall.exe /S removes) without a question.
+; Files, with a Start-menu entry, the system's settings folder and an
+; uninstaller listed among the installed programs. /S installs (and
+; Uninstall.exe /S removes) without a question.
 ; scripts/build-windows runs it:
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DFILES=<installer-files.nsh> \
@@ -25,16 +26,28 @@ RequestExecutionLevel admin
 !include "${FILES}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kervistest"
+; The system's settings folder's access list, as kervistest-settings --system
+; gives it too (access/sharedsettings_windows.cpp): SYSTEM and Administrators
+; full control, Users read and run, for the folder and all it holds; protected,
+; so nothing of %PROGRAMDATA%'s own list, which lets every user create files,
+; is inherited.
+!define SETTINGS_ACCESS "D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+!define ADMINISTRATORS_SID "S-1-5-32-544"
+!define ERROR_ALREADY_EXISTS 183
 
 Name "Kervistest"
 Caption "Kervistest ${VERSION}"
 OutFile "${OUTFILE}"
+; Program Files alone: its access list lets only administrators change what
+; is in it, while a folder elsewhere (C:\Kervistest) inherits "Authenticated
+; Users: Modify" from C:\, and any user could then replace a DLL that every
+; user runs. So there is no folder to choose, and /D= naming another one is
+; refused, as is a copy that an earlier installer put elsewhere.
 InstallDir "$PROGRAMFILES64\Kervistest"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Kervistest ${VERSION}"
 
 !define MUI_ABORTWARNING
-!insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -44,6 +57,10 @@ BrandingText "Kervistest ${VERSION}"
 
 LangString NeedsAdministrator ${LANG_RUSSIAN} "Kervistest устанавливается для всех пользователей: запустите установщик от имени администратора."
 LangString NeedsAdministrator ${LANG_ENGLISH} "Kervistest is installed for every user: run the installer as an administrator."
+LangString OnlyProgramFiles ${LANG_RUSSIAN} "Kervistest устанавливается только в $PROGRAMFILES64\Kervistest, где файлы программы меняют одни администраторы, а не в $INSTDIR. Не указывайте /D=; установку в другой папке сначала удалите."
+LangString OnlyProgramFiles ${LANG_ENGLISH} "Kervistest is installed into $PROGRAMFILES64\Kervistest alone, where only administrators change the program's files, not into $INSTDIR. Leave out /D=; remove an installation in another folder first."
+LangString SettingsFolderFailed ${LANG_RUSSIAN} "Папку настроек $APPDATA\Kervistest не удалось создать или отдать администраторам (ошибка $1). Удалите её и запустите установку снова."
+LangString SettingsFolderFailed ${LANG_ENGLISH} "The settings folder $APPDATA\Kervistest could not be created or given to the administrators (error $1). Delete it and run the installer again."
 
 ; The setup's own file properties; Windows wants four numbers.
 VIProductVersion "${VERSION}.0"
@@ -68,6 +85,59 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Kervistest developers, M
 Function .onInit
     !insertmacro RequireAdministrator
     SetShellVarContext all
+    ${If} "$INSTDIR" != "$PROGRAMFILES64\Kervistest"
+        MessageBox MB_ICONSTOP "$(OnlyProgramFiles)" /SD IDOK
+        SetErrorLevel 2
+        Quit
+    ${EndIf}
+FunctionEnd
+
+; %PROGRAMDATA%\Kervistest, where kervistest-settings --system writes the
+; settings every user reads: created with its access list, so that no user can
+; put a file into it first. A folder that is there already, left by an earlier
+; version or made by a user, gets the list and Administrators as its owner; a
+; file in it that a user made stays that user's, and the program passes it
+; over. The uninstaller leaves the folder.
+Function SecureSettingsFolder
+    StrCpy $8 "${SETTINGS_ACCESS}"
+    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w r8, i 1, *p .r2, p 0) i .r0 ?e'
+    Pop $1
+    ${If} $0 == 0
+        Goto failed
+    ${EndIf}
+    ; SECURITY_ATTRIBUTES: its length, padding, the descriptor, bInheritHandle.
+    System::Call '*(i 24, i 0, p r2, i 0, i 0) p .r3'
+    System::Call 'kernel32::CreateDirectoryW(w "$APPDATA\Kervistest", p r3) i .r0 ?e'
+    Pop $1
+    System::Free $3
+    ${If} $0 == 0
+    ${AndIf} $1 == ${ERROR_ALREADY_EXISTS}
+        StrCpy $8 "${ADMINISTRATORS_SID}"
+        System::Call 'advapi32::ConvertStringSidToSidW(w r8, *p .r4) i .r0 ?e'
+        Pop $1
+        ${If} $0 != 0
+            System::Call 'advapi32::GetSecurityDescriptorDacl(p r2, *i .r5, *p .r6, *i .r7) i .r0 ?e'
+            Pop $1
+        ${EndIf}
+        ${If} $0 != 0
+            ; SE_FILE_OBJECT; OWNER, DACL and PROTECTED_DACL_SECURITY_INFORMATION.
+            System::Call 'advapi32::SetNamedSecurityInfoW(w "$APPDATA\Kervistest", i 1, i 0x80000005, p r4, p 0, p r6, p 0) i .r1'
+            ${If} $1 == 0
+                StrCpy $0 1
+            ${Else}
+                StrCpy $0 0
+            ${EndIf}
+        ${EndIf}
+        System::Call 'kernel32::LocalFree(p r4)'
+    ${EndIf}
+    System::Call 'kernel32::LocalFree(p r2)'
+    ${If} $0 != 0
+        Return
+    ${EndIf}
+failed:
+    MessageBox MB_ICONSTOP "$(SettingsFolderFailed)" /SD IDOK
+    SetErrorLevel 1
+    Abort
 FunctionEnd
 
 Function un.onInit
@@ -77,6 +147,7 @@ FunctionEnd
 
 Section "Kervistest"
     SectionIn RO
+    Call SecureSettingsFolder
     !insertmacro InstallFiles
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
@@ -102,8 +173,8 @@ Section "Kervistest"
 SectionEnd
 
 Section "Uninstall"
-    ; Only what the installer put there: the settings files and any
-    ; tester.html belong to the users.
+    ; Only what the installer put there: the settings folder, the settings
+    ; files and any tester.html belong to the users.
     Delete "$SMPROGRAMS\Kervistest.lnk"
     !insertmacro UninstallFiles
     Delete "$INSTDIR\Uninstall.exe"

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// The page file where only Windows can show the fault: other programs that
+// hold tester.html open while the page is written, as a virus scanner, the
+// search indexer, a sync client or a browser does.
+#include "common/kervistesterror.h"
+#include "page/pagefile.h"
+#include "pagefixture.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <windows.h>
+
+namespace {
+
+// tester.html held open by another program, as it opened it.
+class HeldFile {
+public:
+    HeldFile(const fs::path& file, DWORD sharing)
+        : handle_(::CreateFileW(file.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << ::GetLastError();
+    }
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // What the holder reads from the start now.
+    std::string bytesFromStart() {
+        LARGE_INTEGER start{};
+        ::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN);
+        char buffer[256];
+        DWORD n = 0;
+        ::ReadFile(handle_, buffer, sizeof buffer, &n, nullptr);
+        return std::string(buffer, n);
+    }
+    void release() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+// Under Wine, with such a reader, every step of a test failed.
+TEST_F(PageFileTest, AReaderThatSharesEverythingDoesNotStopTheWrite) {
+    const fs::path file = directory / "tester.html";
+    putBytes(file, "the first page, longer than the second\r\n");
+    HeldFile reader(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    for (const char* line : {"second", "third page"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NO_THROW(writePageFile(file, {line}));
+        EXPECT_EQ(reader.bytesFromStart(), std::string(line) + "\r\n");
+        EXPECT_EQ(readPageFile(file), std::string(line) + "\r\n") << "the view reads it too";
+    }
+}
+
+// One that lets no writer in is waited out for a short while.
+TEST_F(PageFileTest, AReaderThatSharesLessIsWaitedOutBriefly) {
+    const fs::path file = directory / "tester.html";
+    putBytes(file, "old\r\n");
+    HeldFile reader(file, FILE_SHARE_READ);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reader.release();
+    });
+    EXPECT_NO_THROW(writePageFile(file, {"new"}));
+    letGo.join();
+    EXPECT_EQ(fileBytes(), "new\r\n");
+}
+
+// One that never lets go is a failure in the end, with the system's reason,
+// and the page is left as it was.
+TEST_F(PageFileTest, AReaderThatNeverLetsGoFailsTheWrite) {
+    const fs::path file = directory / "tester.html";
+    putBytes(file, "old\r\n");
+    HeldFile reader(file, FILE_SHARE_READ);
+    try {
+        writePageFile(file, {"new"});
+        FAIL() << "no error";
+    } catch (const KervisError& error) {
+        const std::string expected = "Cannot create file \"" + file.u8string() + "\". ";
+        EXPECT_EQ(error.message().substr(0, expected.size()), expected);
+        EXPECT_GT(error.message().size(), expected.size()) << "the system's text";
+    }
+    reader.release();
+    EXPECT_EQ(fileBytes(), "old\r\n");
+}
