@@ -7,10 +7,10 @@
 #include "common/kervistesterror.h"
 #include "common/widetext.h"
 #include "common/windowserror.h"
+#include "common/windowstoken.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
@@ -42,11 +42,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 Account accountOf(PSID sid) {
     Account account;
-    wchar_t* text = nullptr;
-    if (::ConvertSidToStringSidW(sid, &text)) {
-        account.sid = widetext::toUtf8(text);
-        ::LocalFree(text);
-    }
+    account.sid = windowstoken::sidText(sid);
     DWORD nameLength = 0;
     DWORD domainLength = 0;
     SID_NAME_USE use;
@@ -62,21 +58,6 @@ Account accountOf(PSID sid) {
     domain.resize(domainLength);
     account.name = widetext::toUtf8(domain.empty() ? name : domain + L"\\" + name);
     return account;
-}
-
-// What the process token says of `kind`, in a buffer of the size it needs;
-// empty when the token cannot be read.
-std::vector<unsigned char> tokenInformation(TOKEN_INFORMATION_CLASS kind) {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    const Handle held(token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, kind, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
-        return {};
-    return buffer;
 }
 
 // The SID of the group Administrators (S-1-5-32-544).
@@ -96,16 +77,15 @@ private:
 } // namespace
 
 Account processAccount() {
-    std::vector<unsigned char> user = tokenInformation(TokenUser);
+    const windowstoken::TokenInformation user = windowstoken::information(TokenUser);
     if (user.empty())
         return {};
-    return accountOf(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+    return accountOf(user.as<TOKEN_USER>().User.Sid);
 }
 
 bool runsElevated() {
-    std::vector<unsigned char> elevation = tokenInformation(TokenElevation);
-    return !elevation.empty() &&
-           reinterpret_cast<TOKEN_ELEVATION*>(elevation.data())->TokenIsElevated != 0;
+    const windowstoken::TokenInformation elevation = windowstoken::information(TokenElevation);
+    return !elevation.empty() && elevation.as<TOKEN_ELEVATION>().TokenIsElevated != 0;
 }
 
 Ownership ownerOf(const std::filesystem::path& path) {

@@ -21,18 +21,17 @@
 #include "common/widetext.h"
 #include "common/windowsaccounts.h"
 #include "common/windowserror.h"
+#include "common/windowstoken.h"
 #include "page/pageowner.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <windows.h>
 
 #include <aclapi.h>
-#include <sddl.h>
 
 namespace {
 
@@ -45,42 +44,20 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-std::string sidText(PSID sid) {
-    wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(sid, &text))
-        return {};
-    std::string converted = widetext::toUtf8(text);
-    ::LocalFree(text);
-    return converted;
-}
-
-std::vector<unsigned char> tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
-    DWORD size = 0;
-    ::GetTokenInformation(token, kind, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
-        return {};
-    return buffer;
-}
-
 // The process's token as the rule reads it, once; nothing when it cannot be
 // read, and then no file is the user's.
 std::optional<pageowner::TokenIdentity> readTokenIdentity() {
-    HANDLE opened = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
-        return std::nullopt;
-    const Handle token(opened);
-    const std::vector<unsigned char> user = tokenInformation(opened, TokenUser);
-    const std::vector<unsigned char> owner = tokenInformation(opened, TokenOwner);
-    const std::vector<unsigned char> groups = tokenInformation(opened, TokenGroups);
+    const windowstoken::TokenInformation user = windowstoken::information(TokenUser);
+    const windowstoken::TokenInformation owner = windowstoken::information(TokenOwner);
+    const windowstoken::TokenInformation groups = windowstoken::information(TokenGroups);
     if (user.empty() || owner.empty() || groups.empty())
         return std::nullopt;
     pageowner::TokenIdentity identity;
-    identity.user = sidText(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
-    identity.defaultOwner = sidText(reinterpret_cast<const TOKEN_OWNER*>(owner.data())->Owner);
-    const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
-    for (DWORD i = 0; i < list->GroupCount; ++i) {
-        if (sidText(list->Groups[i].Sid) == windowsaccounts::kAdministrators)
+    identity.user = windowstoken::sidText(user.as<TOKEN_USER>().User.Sid);
+    identity.defaultOwner = windowstoken::sidText(owner.as<TOKEN_OWNER>().Owner);
+    const auto& list = groups.as<TOKEN_GROUPS>();
+    for (DWORD i = 0; i < list.GroupCount; ++i) {
+        if (windowstoken::sidText(list.Groups[i].Sid) == windowsaccounts::kAdministrators)
             identity.administrator = true;
     }
     return identity;
@@ -100,7 +77,7 @@ bool isTheUsersOwn(HANDLE handle) {
                           nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     const bool own = owner != nullptr && tokenIdentity() &&
-                     pageowner::isUsersOwn(sidText(owner), *tokenIdentity());
+                     pageowner::isUsersOwn(windowstoken::sidText(owner), *tokenIdentity());
     ::LocalFree(descriptor);
     return own;
 }

@@ -15,6 +15,7 @@
 #include "settingsconsole.h"
 
 #include "common/widetext.h"
+#include "common/windowserror.h"
 
 #include <stdexcept>
 #include <string>
@@ -26,23 +27,8 @@ namespace settingsconsole {
 
 namespace {
 
-// The system's reason for the last failed call, in its own language.
-std::string lastErrorText() {
-    const DWORD error = ::GetLastError();
-    wchar_t* message = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text =
-        length > 0 ? widetext::toUtf8(std::wstring_view(message, length)) : std::string();
-    ::LocalFree(message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text.empty() ? "ошибка " + std::to_string(error) : text;
-}
-
 [[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + lastErrorText());
+    throw std::runtime_error(std::string(what) + ": " + windowsErrorText(::GetLastError()));
 }
 
 bool isConsole(HANDLE handle, DWORD& mode) {

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "windowstoken.h"
+
+#include "common/widetext.h"
+
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <utility>
+#include <vector>
+
+namespace windowstoken {
+
+TokenInformation information(int kind) {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    const auto tokenKind = static_cast<TOKEN_INFORMATION_CLASS>(kind);
+    DWORD size = 0;
+    ::GetTokenInformation(token, tokenKind, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    const bool read =
+        size != 0 && ::GetTokenInformation(token, tokenKind, buffer.data(), size, &size);
+    ::CloseHandle(token);
+    if (!read)
+        return {};
+    return TokenInformation(std::move(buffer));
+}
+
+std::string sidText(void* sid) {
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(static_cast<PSID>(sid), &text))
+        return {};
+    std::string converted = widetext::toUtf8(text);
+    ::LocalFree(text);
+    return converted;
+}
+
+} // namespace windowstoken
