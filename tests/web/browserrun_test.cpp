@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <ostream>
 
 namespace {
 
@@ -131,6 +132,18 @@ const CodeFieldCase kCodeFields[] = {
     {"\xED\xA0\x80", "?"},
     {"", ""},
 };
+
+// The case as a failure's report and the suite's list name it: the field's
+// bytes in hexadecimal, since some are no valid UTF-8.
+void PrintTo(const CodeFieldCase& field, std::ostream* out) {
+    *out << "field";
+    if (*field.utf8 == '\0')
+        *out << " empty";
+    for (const char* byte = field.utf8; *byte != '\0'; ++byte) {
+        const auto value = static_cast<unsigned char>(*byte);
+        *out << ' ' << "0123456789ABCDEF"[value >> 4] << "0123456789ABCDEF"[value & 0xF];
+    }
+}
 
 class CodeField : public ::testing::TestWithParam<CodeFieldCase> {};
 

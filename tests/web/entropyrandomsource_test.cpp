@@ -5,6 +5,7 @@
 #include "web/entropyrandomsource.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct DrawCase {
     int expected;
     std::size_t wordsRead;
 };
+
+// The case as a failure's report and the suite's list name it.
+void PrintTo(const DrawCase& draw, std::ostream* out) {
+    *out << "below " << draw.bound << " from";
+    for (std::uint32_t word : draw.words)
+        *out << ' ' << word;
+}
 
 // 2^32 mod 3 = 1: the one word 0xFFFFFFFF is thrown away. 2^32 mod 75 = 46:
 // the words from 4294967250 up are.
