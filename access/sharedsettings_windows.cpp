@@ -7,9 +7,9 @@
 #include "common/kervistesterror.h"
 #include "common/widetext.h"
 #include "common/windowserror.h"
+#include "common/windowshandle.h"
 #include "common/windowstoken.h"
 
-#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -30,15 +30,6 @@ const wchar_t* const kFolderAccess = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;O
 [[noreturn]] void fail(const std::string& what, DWORD error) {
     throw KervisError(what + ": " + windowsErrorText(error));
 }
-
-struct LocalFreer {
-    void operator()(void* memory) const { ::LocalFree(memory); }
-};
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
 
 Account accountOf(PSID sid) {
     Account account;
@@ -105,12 +96,12 @@ Ownership ownerOf(const std::filesystem::path& path) {
         }
         return ownership;
     }
-    const Handle held(opened);
+    const windowshandle::Handle held(opened);
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const DWORD error = ::GetSecurityInfo(opened, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
                                           &owner, nullptr, nullptr, nullptr, &descriptor);
-    const std::unique_ptr<void, LocalFreer> freed(descriptor);
+    const windowshandle::LocalMemory freed(descriptor);
     if (error != ERROR_SUCCESS || owner == nullptr) {
         ownership.state = Ownership::State::Unreadable;
         ownership.error = windowsErrorText(error != ERROR_SUCCESS ? error : ERROR_INVALID_OWNER);
@@ -126,7 +117,7 @@ void secureSharedFolder(const std::filesystem::path& folder) {
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kFolderAccess, SDDL_REVISION_1,
                                                                 &descriptor, nullptr))
         fail("не удалось составить список доступа", ::GetLastError());
-    const std::unique_ptr<void, LocalFreer> freed(descriptor);
+    const windowshandle::LocalMemory freed(descriptor);
     const std::string folderText = widetext::toUtf8(folder.native());
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     if (::CreateDirectoryW(folder.c_str(), &attributes))

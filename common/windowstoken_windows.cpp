@@ -2,6 +2,7 @@
 #include "windowstoken.h"
 
 #include "common/widetext.h"
+#include "common/windowshandle.h"
 
 #include <windows.h>
 
@@ -13,17 +14,15 @@
 namespace windowstoken {
 
 TokenInformation information(int kind) {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened))
         return {};
+    const windowshandle::Handle token(opened);
     const auto tokenKind = static_cast<TOKEN_INFORMATION_CLASS>(kind);
     DWORD size = 0;
-    ::GetTokenInformation(token, tokenKind, nullptr, 0, &size);
+    ::GetTokenInformation(opened, tokenKind, nullptr, 0, &size);
     std::vector<unsigned char> buffer(size);
-    const bool read =
-        size != 0 && ::GetTokenInformation(token, tokenKind, buffer.data(), size, &size);
-    ::CloseHandle(token);
-    if (!read)
+    if (size == 0 || !::GetTokenInformation(opened, tokenKind, buffer.data(), size, &size))
         return {};
     return TokenInformation(std::move(buffer));
 }

@@ -21,11 +21,11 @@
 #include "common/widetext.h"
 #include "common/windowsaccounts.h"
 #include "common/windowserror.h"
+#include "common/windowshandle.h"
 #include "common/windowstoken.h"
 #include "page/pageowner.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,10 +39,7 @@ namespace {
 constexpr ULONGLONG kSharingWaitMilliseconds = 500;
 constexpr DWORD kSharingRetryMilliseconds = 20;
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+using windowshandle::Handle;
 
 // The process's token as the rule reads it, once; nothing when it cannot be
 // read, and then no file is the user's.
@@ -76,10 +73,9 @@ bool isTheUsersOwn(HANDLE handle) {
     if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                           nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    const bool own = owner != nullptr && tokenIdentity() &&
-                     pageowner::isUsersOwn(windowstoken::sidText(owner), *tokenIdentity());
-    ::LocalFree(descriptor);
-    return own;
+    const windowshandle::LocalMemory freed(descriptor);
+    return owner != nullptr && tokenIdentity() &&
+           pageowner::isUsersOwn(windowstoken::sidText(owner), *tokenIdentity());
 }
 
 // CreateFileW, tried again while another program holds the file in a way

@@ -4,22 +4,14 @@
 // that the Start-menu entry starts in.
 #include "pagefolder_system.h"
 
-#include <memory>
+#include "common/windowshandle.h"
+
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 namespace pagefolder {
-
-namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
-} // namespace
 
 std::filesystem::path programFolder() {
     std::wstring name(MAX_PATH, L'\0');
@@ -52,11 +44,11 @@ bool isWritable(const std::filesystem::path& folder) {
     HANDLE process = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process))
         return true;
-    const Handle processToken(process);
+    const windowshandle::Handle processToken(process);
     HANDLE impersonation = nullptr;
     if (!::DuplicateToken(process, SecurityImpersonation, &impersonation))
         return true;
-    const Handle token(impersonation);
+    const windowshandle::Handle token(impersonation);
     GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
                             FILE_ALL_ACCESS};
     DWORD wanted = FILE_ADD_FILE;

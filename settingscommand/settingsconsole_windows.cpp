@@ -14,7 +14,7 @@
 // clears the read-only attribute.
 #include "settingsconsole.h"
 
-#include "common/widetext.h"
+#include "common/windowsconsole.h"
 #include "common/windowserror.h"
 
 #include <stdexcept>
@@ -29,11 +29,6 @@ namespace {
 
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + windowsErrorText(::GetLastError()));
-}
-
-bool isConsole(HANDLE handle, DWORD& mode) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-           ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode) != 0;
 }
 
 // The input mode before echo went off. The control handler runs on a thread
@@ -88,31 +83,13 @@ bool echoIsOffNow() {
 } // namespace
 
 void write(Stream stream, std::string_view text) {
-    const HANDLE handle =
-        ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    DWORD mode;
-    if (!isConsole(handle, mode)) {
-        // A file or a pipe gets the UTF-8 bytes as they are.
-        while (!text.empty()) {
-            DWORD written = 0;
-            const DWORD size = static_cast<DWORD>(text.size());
-            if (!::WriteFile(handle, text.data(), size, &written, nullptr) || written == 0)
-                return;
-            text.remove_prefix(written);
-        }
-        return;
-    }
-    // A console shows its own code page's bytes (866 for Russian): it gets
-    // the characters instead.
-    const std::wstring wide = widetext::fromUtf8(text);
-    DWORD written;
-    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    windowsconsole::writeText(
+        ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), text);
 }
 
 bool inputIsTerminal() {
     // A redirected file, a pipe or NUL is no console.
-    DWORD mode;
-    return isConsole(::GetStdHandle(STD_INPUT_HANDLE), mode);
+    return windowsconsole::isConsole(::GetStdHandle(STD_INPUT_HANDLE));
 }
 
 bool readInputByte(char& byte) {
@@ -133,8 +110,8 @@ bool readInputByte(char& byte) {
 }
 
 EchoOff::EchoOff() {
-    DWORD mode;
-    if (!isConsole(::GetStdHandle(STD_INPUT_HANDLE), mode))
+    DWORD mode = 0;
+    if (!windowsconsole::isConsole(::GetStdHandle(STD_INPUT_HANDLE), &mode))
         fail("не удалось прочитать настройки консоли");
     ::AcquireSRWLockExclusive(&modeLock);
     savedMode = mode;
