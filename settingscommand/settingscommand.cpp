@@ -260,8 +260,9 @@ int run(const QStringList& arguments) {
     // The system's file, by --system or by its folder's path, is for every
     // user: its folder and the file are readable by all, whatever the umask.
     const bool shared = options->system || (options->file && inSystemFolder(*options->file));
+    const std::unique_ptr<QSettings> settings = openSettings(*options);
     if (shared)
-        refuseUnlessSharedFolderIsSafe(openSettings(*options)->fileName());
+        refuseUnlessSharedFolderIsSafe(settings->fileName());
     if (!sodiumReady())
         throw Failure("не удалось инициализировать libsodium");
 
@@ -278,7 +279,6 @@ int run(const QStringList& arguments) {
         }
     }
 
-    const std::unique_ptr<QSettings> settings = openSettings(*options);
     // The system's file holds only hashes, which every user's program must
     // read. A file of the user's own is for that user alone from its first
     // byte.
