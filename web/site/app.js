@@ -127,12 +127,21 @@ function showTestEnd(shown) {
     nextButton.textContent = 'закрыть';
 }
 
-function closeTest() {
-    run.close();
-    run.delete();
+// The run's memory in the WebAssembly is the script's to free.
+function dropRun() {
+    run?.delete();
     run = null;
+}
+
+function showEntry() {
     showScreen('entry');
     element('enter').focus();
+}
+
+function closeTest() {
+    run.close();
+    dropRun();
+    showEntry();
 }
 
 function nextClicked() {
@@ -188,17 +197,9 @@ async function enterClicked() {
 function cancelClicked() {
     // A page cannot end the browser's program: the nearest thing is a screen
     // that says the test was cancelled, with a way back to the entry screen.
-    if (run) {
-        run.delete();
-        run = null;
-    }
+    dropRun();
     showScreen('cancelled');
     element('cancelled-title').focus();
-}
-
-function backClicked() {
-    showScreen('entry');
-    element('enter').focus();
 }
 
 // A page framed by another site could be dressed up as something else: it
@@ -209,7 +210,7 @@ if (window.top === window.self) {
     enter.addEventListener('focus', loadModule);
     enter.addEventListener('click', enterClicked);
     element('cancel').addEventListener('click', cancelClicked);
-    element('back').addEventListener('click', backClicked);
+    element('back').addEventListener('click', showEntry);
     nextButton.addEventListener('click', nextClicked);
     copyButton.addEventListener('click', copyClicked);
     // The service worker keeps the site for a start without the network; it
