@@ -2,39 +2,27 @@
 #include "curatorcheck.h"
 
 #include "access/accessnumber.h"
-#include "common/kervistesterror.h"
+#include "common/typedtext.h"
 
-#include <sodium.h>
-
-#include <ctime>
 #include <optional>
-
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 namespace {
 
-bool verifies(const std::string& hash, std::string_view secret) {
-    // Verification reads the secret in place: no copy of it is made.
-    return isPrintableAscii(secret) && isCuratorSecretHash(hash) &&
-           crypto_pwhash_str_verify(hash.c_str(), secret.data(), secret.size()) == 0;
+// The password as its printable ASCII bytes; nothing when it holds any other
+// character, which can be part of no secret and must not turn into a "?"
+// that could be one.
+std::optional<std::string> printableAsciiBytes(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char16_t unit : text) {
+        if (unit < 0x20 || unit > 0x7E)
+            return std::nullopt;
+        bytes += static_cast<char>(unit);
+    }
+    return bytes;
 }
 
 } // namespace
-
-LocalClockReading systemLocalClockReading() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
-}
 
 std::string curatorNumberText(std::string_view loginCp1251, const LocalClockReading& now,
                               char decimalSeparator) {
@@ -50,104 +38,26 @@ bool isPrintableAscii(std::string_view text) {
     return true;
 }
 
-std::string hashCuratorSecret(std::string_view secret) {
-    char hash[crypto_pwhash_STRBYTES];
-    if (!sodiumReady() || crypto_pwhash_str_alg(hash, secret.data(), secret.size(),
-                                                crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                                                crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw KervisError("Argon2id hashing failed (out of memory)");
-    return hash;
-}
+CuratorCheck::CuratorCheck(std::shared_ptr<const SecretMatcher> secrets, LocalClock clock,
+                           char decimalSeparator)
+    : secrets_(std::move(secrets)), clock_(std::move(clock)), decimalSeparator_(decimalSeparator) {}
 
-namespace {
-
-// A decimal number without sign or leading zero, at most nine digits, at the
-// front of `text`; consumed from it.
-std::optional<unsigned long> takeNumber(std::string_view& text) {
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-        ++digits;
-    if (digits == 0 || digits > 9 || (digits > 1 && text[0] == '0'))
-        return std::nullopt;
-    unsigned long value = 0;
-    for (std::size_t i = 0; i < digits; ++i)
-        value = value * 10 + static_cast<unsigned long>(text[i] - '0');
-    text.remove_prefix(digits);
-    return value;
-}
-
-bool takeText(std::string_view& text, std::string_view expected) {
-    if (text.substr(0, expected.size()) != expected)
+bool CuratorCheck::accepts(std::u16string_view login, std::u16string_view password) const {
+    const std::string numberText =
+        curatorNumberText(typedtext::toCp1251(login), clock_(), decimalSeparator_);
+    const std::optional<std::string> typed = printableAsciiBytes(password);
+    if (!typed || !secrets_)
         return false;
-    text.remove_prefix(expected.size());
-    return true;
-}
-
-// Base64 without padding, as libsodium writes the salt and the hash.
-bool takeBase64(std::string_view& text, std::size_t length) {
-    if (text.size() < length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '+' || c == '/'))
-            return false;
-    }
-    text.remove_prefix(length);
-    return true;
-}
-
-} // namespace
-
-std::optional<Argon2idCost> argon2idCost(std::string_view hash) {
-    // $argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$<16-byte salt>$<32-byte hash>
-    Argon2idCost cost;
-    std::optional<unsigned long> version, memory, passes, lanes;
-    if (!takeText(hash, "$argon2id$v=") || !(version = takeNumber(hash)) ||
-        !takeText(hash, "$m=") || !(memory = takeNumber(hash)) || !takeText(hash, ",t=") ||
-        !(passes = takeNumber(hash)) || !takeText(hash, ",p=") || !(lanes = takeNumber(hash)) ||
-        !takeText(hash, "$") || !takeBase64(hash, 22) || !takeText(hash, "$") ||
-        !takeBase64(hash, 43) || !hash.empty())
-        return std::nullopt;
-    cost.version = *version;
-    cost.memoryKiB = *memory;
-    cost.passes = *passes;
-    cost.lanes = *lanes;
-    return cost;
-}
-
-bool isWrittenCost(const Argon2idCost& cost) {
-    return cost.version == 19 && cost.memoryKiB == crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
-           cost.passes == crypto_pwhash_OPSLIMIT_INTERACTIVE && cost.lanes == 1;
-}
-
-bool isCuratorSecretHash(const std::string& hash) {
-    // The cost is read before libsodium sees the string: a planted hash of
-    // gigabytes or thousands of passes would otherwise make every check run
-    // for minutes. Only the settings command's own cost is taken.
-    const std::optional<Argon2idCost> cost = argon2idCost(hash);
-    // needs_rehash decodes the whole string as verification will, and answers
-    // 0 for a usable hash of exactly these limits.
-    return cost && isWrittenCost(*cost) && sodiumReady() &&
-           crypto_pwhash_argon2id_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                   crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
-}
-
-CuratorSecrets::CuratorSecrets(std::string accessPrefixAHash, std::string accessPrefixBHash,
-                               std::string masterCodeHash)
-    : prefixA_(std::move(accessPrefixAHash)), prefixB_(std::move(accessPrefixBHash)),
-      master_(std::move(masterCodeHash)) {}
-
-bool CuratorSecrets::accepts(std::string_view password, std::string_view numberText) const {
-    // Each verification costs tens of milliseconds, so only texts of the right
-    // shape get one: a prefix of its length in front of the number text, or a
-    // master code of its length.
-    if (!numberText.empty() && password.size() == kAccessPrefixLength + numberText.size() &&
-        password.substr(kAccessPrefixLength) == numberText) {
-        const std::string_view head = password.substr(0, kAccessPrefixLength);
-        if (verifies(prefixA_, head) || verifies(prefixB_, head))
+    const std::string_view text = *typed;
+    // Each match of a secret costs tens of milliseconds, so only texts of the
+    // right shape get one: a prefix of its length in front of the number
+    // text, or a master code of its length.
+    if (!numberText.empty() && text.size() == kAccessPrefixLength + numberText.size() &&
+        text.substr(kAccessPrefixLength) == numberText) {
+        const std::string_view prefix = text.substr(0, kAccessPrefixLength);
+        if (secrets_->matches(CuratorSecret::AccessPrefixA, prefix) ||
+            secrets_->matches(CuratorSecret::AccessPrefixB, prefix))
             return true;
     }
-    return password.size() == kMasterCodeLength && verifies(master_, password);
+    return text.size() == kMasterCodeLength && secrets_->matches(CuratorSecret::MasterCode, text);
 }

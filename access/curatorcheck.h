@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,9 +20,6 @@ struct LocalClockReading {
 
 using LocalClock = std::function<LocalClockReading()>;
 
-// The computer's local date and time, now.
-LocalClockReading systemLocalClockReading();
-
 // The access number the check compares against: AccessNumber of the login for
 // the TimeSum of `now`, its day, month, hour and the tens of its minutes, so a
 // number the generator made for a date and ten-minute slot matches during
@@ -36,54 +33,36 @@ constexpr std::size_t kAccessPrefixLength = 7;
 constexpr std::size_t kMasterCodeLength = 6;
 bool isPrintableAscii(std::string_view text);
 
-// Sets libsodium up, once for the process, before any of its functions is
-// used; false when it cannot be, and then no secret is usable.
-bool sodiumReady();
+// The deployment's three secrets.
+enum class CuratorSecret { AccessPrefixA, AccessPrefixB, MasterCode };
 
-// An Argon2id hash string of `secret` with libsodium's interactive limits, as
-// the settings file keeps it. Throws KervisError when hashing fails (out of
-// memory).
-std::string hashCuratorSecret(std::string_view secret);
-
-// The cost parameters of an Argon2id hash string, read strictly: exactly
-// "$argon2id$v=V$m=M,t=T,p=P$" with plain decimal numbers of at most nine
-// digits, then a 16-byte salt and a 32-byte hash in unpadded Base64, and
-// nothing after. Nothing for any other text.
-struct Argon2idCost {
-    unsigned long version = 0;
-    unsigned long memoryKiB = 0;
-    unsigned long passes = 0;
-    unsigned long lanes = 0;
-};
-std::optional<Argon2idCost> argon2idCost(std::string_view hash);
-
-// Whether `cost` is the one hashCuratorSecret writes: version 19 (0x13),
-// libsodium's interactive memory and passes, one lane.
-bool isWrittenCost(const Argon2idCost& cost);
-
-// Whether `hash` is an Argon2id hash string of the cost the settings command
-// writes, which verification can use. Anything else (empty, another algorithm
-// or cost, a plain text) is not a valid hash and never matches: no check runs
-// Argon2 with a cost that someone else chose.
-bool isCuratorSecretHash(const std::string& hash);
-
-// The curator check's three secrets, held only as hash strings. A hash is read
-// only by a check, so holding the secrets needs no libsodium at start-up.
-class CuratorSecrets {
+// What the check asks of the secrets. The program's form keeps them as
+// Argon2id hashes (secrets/curatorsecrets.h); the check never sees them.
+class SecretMatcher {
 public:
-    // None set: no password is accepted.
-    CuratorSecrets() = default;
-    CuratorSecrets(std::string accessPrefixAHash, std::string accessPrefixBHash,
-                   std::string masterCodeHash);
+    virtual ~SecretMatcher() = default;
+    // Whether `candidate` is the secret `which`; false while it is unset.
+    virtual bool matches(CuratorSecret which, std::string_view candidate) const = 0;
+};
 
-    // Whether `password` is AccessPrefixA or AccessPrefixB followed by
-    // `numberText`, or MasterCode alone: whole texts, case-sensitive, no
-    // trimming. A secret that is unset or not a usable hash matches nothing.
-    bool accepts(std::string_view password, std::string_view numberText) const;
+// The curator check of the test window, one press of "Проверить": the access
+// number of the login for the clock's ten-minute slot, then the password
+// compared with AccessPrefixA followed by the number text, with
+// AccessPrefixB followed by it and with MasterCode alone: whole texts,
+// case-sensitive, no trimming.
+class CuratorCheck {
+public:
+    // `secrets` null: no password is accepted.
+    CuratorCheck(std::shared_ptr<const SecretMatcher> secrets, LocalClock clock,
+                 char decimalSeparator);
+
+    // The two fields' texts as typed. Every conversion comes before any
+    // comparison: the login's error (an empty one, one beyond the range)
+    // throws KervisError with nothing compared, the master code included.
+    bool accepts(std::u16string_view login, std::u16string_view password) const;
 
 private:
-    // As the settings file gave them; an unusable one matches nothing.
-    std::string prefixA_;
-    std::string prefixB_;
-    std::string master_;
+    std::shared_ptr<const SecretMatcher> secrets_;
+    LocalClock clock_;
+    char decimalSeparator_;
 };

@@ -4,6 +4,7 @@
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
+#include "page/pagename.h"
 #include "page/reportpage.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, Rep
     page.clearPage();
     page.addPageLine(text.allCorrect);
     page.writePage();
-    page.showPage();
+    page.showPage(pageName(PageKind::Result));
 
     // Only whole groups are read; a last group of one or two characters is left out.
     const std::size_t groups = std::min(codeText.size() / kGroupLength, kMostGroups);
@@ -153,7 +154,7 @@ int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, Rep
             page.addPageLine(text.unknownRightAnswer);
         }
         page.writePage();
-        page.showPage();
+        page.showPage(pageName(PageKind::Result));
     }
 
     // A cut-off code must never pass for a good result, least of all when every
@@ -161,7 +162,7 @@ int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, Rep
     if (groups < kMostGroups) {
         page.addPageLine(text.incomplete + std::to_string(groups) + text.incompleteEnd);
         page.writePage();
-        page.showPage();
+        page.showPage(pageName(PageKind::Result));
     }
     return correct;
 }

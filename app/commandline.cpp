@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
 
-#include "app/consoletext.h"
 #include "bank/bankfingerprint.h"
 #include "common/version.h"
+#include "console/consoletext.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
-#include "app/deploymentsettings.h"
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
-#include "page/pagefolder.h"
+#include "pagefile/pagefolder.h"
+#include "secrets/curatorsecrets.h"
+#include "settingsfile/deploymentsettings.h"
 #include "ui/designlayout.h"
 
 #include <QApplication>
@@ -24,10 +25,10 @@ int main(int argc, char* argv[]) {
 
     const DeploymentSettings settings = readDeploymentSettings();
     ProgramSetup setup;
-    setup.curatorCheck.curatorTools = settings.curatorTools;
-    setup.curatorCheck.secrets =
-        CuratorSecrets(settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
-    setup.curatorCheck.decimalSeparator = userDecimalSeparator();
+    setup.curatorTools = settings.curatorTools;
+    setup.curatorSecrets = std::make_shared<CuratorSecrets>(
+        settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
+    setup.decimalSeparator = userDecimalSeparator();
     setup.currentDirectory = pagefolder::startUpReader();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();

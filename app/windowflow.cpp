@@ -42,13 +42,14 @@ private:
 
 WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
     : terminate_(std::move(terminate)), setup_(std::move(setup)),
+      curatorCheck_(setup_.curatorSecrets, setup_.localClock, setup_.decimalSeparator),
       pageFile_(setup_.currentDirectory),
       testRun_(QuestionBank::builtIn(), pageFile_, setup_.random, setup_.clock) {
     // The entry window is created first and shown as its creation completes;
     // its shortcut works from its first frame.
     entryWindow_ = std::make_unique<EntryWindow>();
     connectEntryWindow();
-    if (setup_.curatorCheck.curatorTools)
+    if (setup_.curatorTools)
         entryWindow_->enableCuratorShortcut();
     entryWindow_->show();
     // The rest of the start-up runs queued, outside any handler: an error
@@ -67,13 +68,13 @@ WindowFlow::~WindowFlow() = default;
 void WindowFlow::completeStartUp() {
     // Each window once: a start-up that failed half-way goes on from there.
     if (!testWindow_) {
-        testWindow_ = std::make_unique<TestWindow>(testRun_, setup_.curatorCheck);
+        testWindow_ = std::make_unique<TestWindow>(testRun_, curatorCheck_, setup_.curatorTools);
         connectTestWindow();
         // The introduction page that start-up showed loads into the view now.
         pageFile_.setDisplay(testWindow_->pageDisplay());
     }
     if (!generatorWindow_) {
-        generatorWindow_ = std::make_unique<GeneratorWindow>(setup_.curatorCheck.decimalSeparator);
+        generatorWindow_ = std::make_unique<GeneratorWindow>(setup_.decimalSeparator);
         connectGeneratorWindow();
     }
 }

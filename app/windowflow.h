@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "page/pagefile.h"
+#include "access/curatorcheck.h"
+#include "app/localclock.h"
+#include "pagefile/pagefile.h"
 #include "testrun/testrun.h"
-#include "widgets/curatorcheckpanel.h"
 
 #include <functional>
 #include <memory>
@@ -15,9 +16,15 @@ class TestWindow;
 
 // What the program takes from outside; tests replace the pieces.
 struct ProgramSetup {
-    // The curator side: the shortcuts, the check's secrets, its clock and the
-    // user's decimal separator, which the generator uses too.
-    CuratorCheckSetup curatorCheck;
+    // Offers the curator side through its keyboard shortcuts.
+    bool curatorTools = false;
+    // The user's decimal separator, for the access numbers of the generator
+    // and of the curator check.
+    char decimalSeparator = ',';
+    // The curator check's secrets (null: none set) and the clock it reads,
+    // once a press.
+    std::shared_ptr<const SecretMatcher> curatorSecrets;
+    LocalClock localClock = systemLocalClockReading;
     // The random source of the question order and the answer rows; null for
     // the program's own.
     RandomSource* random = nullptr;
@@ -56,6 +63,7 @@ private:
 
     std::function<void()> terminate_;
     ProgramSetup setup_;
+    CuratorCheck curatorCheck_;
     PageFile pageFile_;
     TestRun testRun_;
     std::unique_ptr<EntryWindow> entryWindow_;

@@ -2,7 +2,7 @@
 #include "analysis/analysis.h"
 #include "bank/questionbank.h"
 #include "benchsupport.h"
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     ProgramSetup setup;
     setup.random = &random;
     setup.clock = [&tick] { return ++tick; };
-    setup.curatorCheck.decimalSeparator = ',';
+    setup.decimalSeparator = ',';
     WindowFlow app(std::move(setup), [] {});
     // All three windows now, without waiting for the entry window's first frame.
     app.completeStartUp();

@@ -10,7 +10,7 @@
 #include "bank/questionbank.h"
 #include "benchsupport.h"
 #include "common/kervistesterror.h"
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 #include "ui/errorreporter.h"
 #include "widgets/entrywindow.h"
 #include "widgets/testwindow.h"
@@ -108,7 +108,7 @@ std::string mixedCode(std::mt19937& random) {
 
 class CountingDisplay : public PageDisplay {
 public:
-    void navigate(const std::filesystem::path&) override { ++requests; }
+    void navigate(const std::filesystem::path&, const std::string&) override { ++requests; }
     long requests = 0;
 };
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     const QString code = QString::fromLatin1(allWrongCode());
     for (int run = 0; run < runs; ++run) {
         ProgramSetup setup;
-        setup.curatorCheck.decimalSeparator = userDecimalSeparator();
+        setup.decimalSeparator = userDecimalSeparator();
         WindowFlow app(std::move(setup), [] {});
         QTest::mouseClick(app.entryWindow().findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);

@@ -212,6 +212,33 @@ ${earlier} on line ${earlier_line} (the four answers of a question differ)")
     set(${fingerprint_out} "${fingerprint}" PARENT_SCOPE)
 endfunction()
 
+# The bank of a build: data/questions.txt checked, converted and fingerprinted
+# by this script before anything is compiled from it, into the generated
+# source (its path in `source_out`) and the header "bank/bankfingerprint.h"
+# under `generated_dir`. A bank of the wrong shape stops the build with the
+# file, the line and the rule. `fingerprint_out` gets the same fingerprint at
+# configure time, for the texts that name it; editing the bank reconfigures.
+# A refused bank, which the build step reports, gives "(refused)".
+function(kervistest_question_bank bank generated_dir source_out header_out fingerprint_out)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/questionbank_data.cpp")
+    set(header "${generated_dir}/bank/bankfingerprint.h")
+    add_custom_command(
+        OUTPUT "${source}" "${header}"
+        COMMAND "${CMAKE_COMMAND}" "-DBANK=${bank}" "-DSOURCE=${source}" "-DHEADER=${header}"
+                -P "${_questionbank_script}"
+        DEPENDS "${bank}" "${_questionbank_script}"
+        COMMENT "Checking the question bank")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${bank}")
+    questionbank_read("${bank}" bytes fingerprint faults)
+    if(faults)
+        set(fingerprint "(refused)")
+    endif()
+    set(${source_out} "${source}" PARENT_SCOPE)
+    set(${header_out} "${header}" PARENT_SCOPE)
+    set(${fingerprint_out} "${fingerprint}" PARENT_SCOPE)
+endfunction()
+set(_questionbank_script "${CMAKE_CURRENT_LIST_FILE}")
+
 cmake_policy(POP)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -9,8 +9,8 @@
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "fuzzcheck.h"
-#include "page/pagefile.h"
 #include "page/reportpage.h"
+#include "pagefile/pagefile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,7 +45,7 @@ const fs::path& pageDirectory() {
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& absoluteFile) override {
+    void navigate(const fs::path& absoluteFile, const std::string&) override {
         ++requests;
         lastFile = absoluteFile;
     }

@@ -12,8 +12,9 @@ public:
     // Replaces the page with `lines`. Throws KervisError when it cannot; what
     // was shown before stays shown.
     virtual void write(const std::vector<std::string>& lines) = 0;
-    // Has the page last written shown, after the current event.
-    virtual void show() = 0;
+    // Has the page last written shown, after the current event, named
+    // `name` for assistive technology (page/pagename.h).
+    virtual void show(const std::string& name) = 0;
 };
 
 // The test window's page: a buffer of Windows-1251 lines, written and shown
@@ -27,7 +28,7 @@ public:
     void addPageLine(std::string line) { lines_.push_back(std::move(line)); }
     // Writes the buffer's lines; the buffer is kept.
     void writePage() { output_->write(lines_); }
-    void showPage() { output_->show(); }
+    void showPage(const std::string& name) { output_->show(name); }
 
     const std::vector<std::string>& lines() const { return lines_; }
     // Puts back lines taken from lines() earlier: a step that could not write

@@ -9,10 +9,13 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
-#include "access/sharedsettings_system.h"
 #include "common/version.h"
-#include "settingscommand/commandarguments.h"
-#include "settingscommand/settingsconsole.h"
+#include "console/commandarguments.h"
+#include "console/consoletext.h"
+#include "console/terminal.h"
+#include "secrets/secrethash.h"
+#include "settingsfile/settingsfile.h"
+#include "settingsfile/sharedsettings_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,12 +48,13 @@ const char* const kUsage = "Использование: kervistest-settings [--s
                            "  --help: эта справка; --version: версия программы.\n";
 
 struct SecretKind {
-    const char* name;
+    const QString& key;
     std::size_t length;
+    std::string name() const { return key.toStdString(); }
 };
-constexpr SecretKind kSecrets[] = {{"AccessPrefixA", kAccessPrefixLength},
-                                   {"AccessPrefixB", kAccessPrefixLength},
-                                   {"MasterCode", kMasterCodeLength}};
+const SecretKind kSecrets[] = {{settingsfile::kAccessPrefixA, kAccessPrefixLength},
+                               {settingsfile::kAccessPrefixB, kAccessPrefixLength},
+                               {settingsfile::kMasterCode, kMasterCodeLength}};
 
 class Failure : public std::exception {
 public:
@@ -108,7 +112,7 @@ bool readLine(SecretLine& line) {
     bool readAny = false;
     for (;;) {
         char character;
-        if (!settingsconsole::readInputByte(character))
+        if (!terminal::readInputByte(character))
             return readAny;
         readAny = true;
         if (character == '\n')
@@ -122,25 +126,25 @@ bool readLine(SecretLine& line) {
 }
 
 void prompt(const std::string& text) {
-    settingsconsole::write(settingsconsole::Stream::Error, text);
+    consoletext::write(consoletext::Stream::Error, text);
 }
 
 using Secrets = std::vector<std::unique_ptr<SecretLine>>;
 
 Secrets askOnTerminal() {
     Secrets secrets;
-    const settingsconsole::EchoOff echoOff;
+    const terminal::EchoOff echoOff;
     for (const SecretKind& kind : kSecrets) {
         auto secret = std::make_unique<SecretLine>();
         SecretLine repeated;
-        prompt(std::string(kind.name) + " (" + std::to_string(kind.length) + " симв.): ");
+        prompt(kind.name() + " (" + std::to_string(kind.length) + " симв.): ");
         if (!readLine(*secret))
             throw Failure("ввод прерван, ничего не записано");
-        prompt(std::string("Повторите ") + kind.name + ": ");
+        prompt("Повторите " + kind.name() + ": ");
         if (!readLine(repeated))
             throw Failure("ввод прерван, ничего не записано");
         if (!(*secret == repeated))
-            throw Failure(std::string(kind.name) + ": введённые значения не совпадают");
+            throw Failure(kind.name() + ": введённые значения не совпадают");
         secrets.push_back(std::move(secret));
     }
     return secrets;
@@ -153,7 +157,7 @@ Secrets readFromInput() {
         if (!readLine(*secret))
             throw Failure("ожидались три строки (AccessPrefixA, AccessPrefixB, MasterCode), "
                           "нет строки для " +
-                          std::string(kind.name));
+                          kind.name());
         secrets.push_back(std::move(secret));
     }
     return secrets;
@@ -164,10 +168,10 @@ void checkShape(const SecretKind& kind, const SecretLine& secret) {
     const std::string shape =
         "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
     if (secret.length() != kind.length)
-        throw Failure(std::string(kind.name) + ": " + shape +
+        throw Failure(kind.name() + ": " + shape +
                       ", введено символов: " + std::to_string(secret.length()));
     if (!isPrintableAscii(secret.text()))
-        throw Failure(std::string(kind.name) + ": " + shape + ", а введён символ вне этого набора");
+        throw Failure(kind.name() + ": " + shape + ", а введён символ вне этого набора");
 }
 
 struct Options {
@@ -191,24 +195,13 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
     return options;
 }
 
-const QString kOrganization = QStringLiteral("Kervistest");
-const QString kApplication = QStringLiteral("kervistest");
-
-// The system's file, which every user's program reads.
-std::unique_ptr<QSettings> systemSettings() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::SystemScope, kOrganization,
-                                       kApplication);
-}
-
-// The same file the program reads: organisation "Kervistest", application
-// "kervistest", INI format.
+// The same file the program reads (settingsfile/settingsfile.h), or the one
+// --file names.
 std::unique_ptr<QSettings> openSettings(const Options& options) {
     if (options.file)
-        return std::make_unique<QSettings>(*options.file, QSettings::IniFormat);
-    if (options.system)
-        return systemSettings();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization,
-                                       kApplication);
+        return settingsfile::openFile(*options.file);
+    return settingsfile::open(options.system ? settingsfile::Scope::System
+                                             : settingsfile::Scope::User);
 }
 
 // Whether `file` lies in the system file's folder, as `sudo kervistest-settings
@@ -219,7 +212,7 @@ bool inSystemFolder(const QString& file) {
         const QFileInfo folder(QFileInfo(path).absolutePath());
         return folder.exists() ? folder.canonicalFilePath() : QDir::cleanPath(folder.filePath());
     };
-    return folderOf(file) == folderOf(systemSettings()->fileName());
+    return folderOf(file) == folderOf(settingsfile::fileName(settingsfile::Scope::System));
 }
 
 std::string nativeText(const QString& path) {
@@ -228,7 +221,7 @@ std::string nativeText(const QString& path) {
 
 // The system's file is for every user: only an administrator writes it, and
 // only into a folder that no other user made (on Windows; see
-// access/sharedsettings.h). Asked before the secrets are.
+// settingsfile/sharedsettings.h). Asked before the secrets are.
 void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
     const QFileInfo file(fileName);
     const std::optional<std::string> refusal = sharedsettings::writeRefusal(
@@ -244,17 +237,17 @@ int run(const QStringList& arguments) {
                                          arguments[0] == QLatin1String(shortName));
     };
     if (alone("--help", "-h")) {
-        settingsconsole::write(settingsconsole::Stream::Output, kUsage);
+        consoletext::write(consoletext::Stream::Output, kUsage);
         return 0;
     }
     if (alone("--version", "-v")) {
-        settingsconsole::write(settingsconsole::Stream::Output,
-                               std::string("kervistest-settings ") + kProgramVersion + "\n");
+        consoletext::write(consoletext::Stream::Output,
+                           std::string("kervistest-settings ") + kProgramVersion + "\n");
         return 0;
     }
     const std::optional<Options> options = parseOptions(arguments);
     if (!options) {
-        settingsconsole::write(settingsconsole::Stream::Error, kUsage);
+        consoletext::write(consoletext::Stream::Error, kUsage);
         return kExitUsage;
     }
     // The system's file, by --system or by its folder's path, is for every
@@ -268,8 +261,7 @@ int run(const QStringList& arguments) {
 
     std::vector<std::string> hashes;
     {
-        const Secrets secrets =
-            settingsconsole::inputIsTerminal() ? askOnTerminal() : readFromInput();
+        const Secrets secrets = terminal::inputIsTerminal() ? askOnTerminal() : readFromInput();
         // All three are checked before anything is hashed or written.
         for (std::size_t i = 0; i < secrets.size(); ++i)
             checkShape(kSecrets[i], *secrets[i]);
@@ -282,8 +274,8 @@ int run(const QStringList& arguments) {
     // The system's file holds only hashes, which every user's program must
     // read. A file of the user's own is for that user alone from its first
     // byte.
-    settingsconsole::createFilesFor(shared ? settingsconsole::Readers::Everyone
-                                           : settingsconsole::Readers::OwnerOnly);
+    sharedsettings::createFilesFor(shared ? sharedsettings::Readers::Everyone
+                                          : sharedsettings::Readers::OwnerOnly);
     const QFile::Permissions mode =
         shared ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
                : QFile::ReadOwner | QFile::WriteOwner;
@@ -297,9 +289,8 @@ int run(const QStringList& arguments) {
     if (shared)
         sharedsettings::secureSharedFolder(written.filesystemAbsolutePath());
     for (std::size_t i = 0; i < hashes.size(); ++i)
-        settings->setValue(QString::fromLatin1(kSecrets[i].name),
-                           QString::fromLatin1(hashes[i].c_str()));
-    settings->setValue(QStringLiteral("CuratorTools"), true);
+        settings->setValue(kSecrets[i].key, QString::fromLatin1(hashes[i].c_str()));
+    settings->setValue(settingsfile::kCuratorTools, true);
     settings->sync();
     if (settings->status() != QSettings::NoError)
         throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
@@ -307,8 +298,8 @@ int run(const QStringList& arguments) {
     QFile::setPermissions(settings->fileName(), mode);
     if (shared)
         sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());
-    settingsconsole::write(settingsconsole::Stream::Output,
-                           "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
+    consoletext::write(consoletext::Stream::Output,
+                       "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
     return 0;
 }
 
@@ -318,9 +309,9 @@ int main(int argc, char** argv) {
     try {
         return run(commandArguments(argc, argv));
     } catch (const std::exception& error) {
-        settingsconsole::restoreTerminal();
-        settingsconsole::write(settingsconsole::Stream::Error,
-                               std::string("kervistest-settings: ") + error.what() + "\n");
+        terminal::restoreTerminal();
+        consoletext::write(consoletext::Stream::Error,
+                           std::string("kervistest-settings: ") + error.what() + "\n");
         return kExitFailure;
     }
 }

@@ -4,6 +4,7 @@
 #include "analysis/analysis.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
+#include "common/typedtext.h"
 #include "testrun/questionschedule.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void TestRun::begin() {
     try {
         page_.addPageLine(introductionLine());
         page_.writePage();
-        page_.showPage();
+        page_.showPage(pageName(PageKind::Introduction));
     } catch (const KervisError&) {
         pageFailure = std::current_exception();
     }
@@ -75,8 +76,10 @@ PressOutcome TestRun::press(int checkedOption) {
 
     std::vector<std::string> pageBefore = page_.lines();
     try {
-        showQuestionPage(next.currentQuestion);
-        outcome.page = page_.lines();
+        // The page is named by the question on screen: the press that ends the
+        // test shows the last one's page once more.
+        showQuestionPage(next.currentQuestion, std::min(next.stepNo + 1, next.totalQuestions),
+                         next.totalQuestions);
     } catch (const KervisError&) {
         if (!ending) {
             page_.restoreLines(std::move(pageBefore));
@@ -87,7 +90,6 @@ PressOutcome TestRun::press(int checkedOption) {
     }
     state_ = std::move(next);
     outcome.question = questionShown(shownNumber, rows);
-    outcome.pageKind = PageKind::Question;
 
     if (ending) {
         outcome.kind = PressOutcome::Kind::TestEnded;
@@ -95,8 +97,6 @@ PressOutcome TestRun::press(int checkedOption) {
         outcome.correctCount = state_.correctCount;
         try {
             showSummaryPage();
-            outcome.page = page_.lines();
-            outcome.pageKind = PageKind::Result;
         } catch (const KervisError&) {
             outcome.pageFailure = std::current_exception();
         }
@@ -108,7 +108,6 @@ QuestionShown TestRun::questionShown(int number, const AnswerRows& rows) const {
     QuestionShown shown;
     shown.number = number;
     shown.total = state_.totalQuestions;
-    shown.pageNumber = std::min(state_.stepNo + 1, state_.totalQuestions);
     shown.rows = rows;
     for (int j = 0; j < 4; ++j)
         shown.answers[j] = bank_.answer(state_.currentQuestion, j + 1);
@@ -116,23 +115,23 @@ QuestionShown TestRun::questionShown(int number, const AnswerRows& rows) const {
     return shown;
 }
 
-void TestRun::showQuestionPage(int question) {
+void TestRun::showQuestionPage(int question, int number, int total) {
     page_.clearPage();
     page_.addPageLine(bank_.questionText(question));
     page_.writePage();
-    page_.showPage();
+    page_.showPage(pageName(PageKind::Question, number, total));
 }
 
 void TestRun::showSummaryPage() {
     page_.clearPage();
     page_.addPageLine(summaryLine(state_.correctCount, state_.stepNo));
     page_.writePage();
-    page_.showPage();
+    page_.showPage(pageName(PageKind::Result));
 }
 
-int TestRun::analyse(std::string_view codeCp1251,
+int TestRun::analyse(std::u16string_view codeText,
                      const std::function<void(int correct)>& showCount) {
-    return analyseResultCode(codeCp1251, bank_, page_, showCount);
+    return analyseResultCode(typedtext::toCp1251(codeText), bank_, page_, showCount);
 }
 
 void TestRun::close() {

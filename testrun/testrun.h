@@ -3,6 +3,7 @@
 
 #include "bank/questionbank.h"
 #include "common/random.h"
+#include "page/pagename.h"
 #include "page/reportpage.h"
 #include "testrun/runstate.h"
 #include "testrun/teststep.h"
@@ -15,17 +16,12 @@
 #include <string_view>
 #include <vector>
 
-// What the page shows, for whoever names it to assistive technology.
-enum class PageKind { Introduction, Question, Result };
-
 // The question a press puts on screen, with its four answers in their rows.
 struct QuestionShown {
     // The progress labels: the number of the question on screen and the total.
     // The press that ends the test counts one past the total.
     int number = 0;
     int total = 0;
-    // The number the page is named by: the question on screen, at most the total.
-    int pageNumber = 0;
     AnswerRows rows{};
     // answers[j] is the caption of option j + 1 (Windows-1251); option 1
     // carries the right answer.
@@ -51,9 +47,6 @@ struct PressOutcome {
     // TestEnded: the code for the code field and the number of right answers.
     std::string resultCode;
     int correctCount = 0;
-    // The page the press showed and what it is; empty when none could be.
-    std::vector<std::string> page;
-    PageKind pageKind = PageKind::Question;
     // TestEnded only: the error of a page that could not be written. The
     // test has ended all the same, and the caller rethrows this once the code
     // is in view.
@@ -87,10 +80,11 @@ public:
     // even then (see PressOutcome::pageFailure).
     PressOutcome press(int checkedOption);
 
-    // The analysis of a result code (Windows-1251) on this run's page; the run
-    // record takes no part. `showCount` hears the count as it grows. Returns
-    // the count; throws as analyseResultCode does.
-    int analyse(std::string_view codeCp1251, const std::function<void(int correct)>& showCount);
+    // The analysis of the code field's text as typed or pasted (read by
+    // common/typedtext.h) on this run's page; the run record takes no part.
+    // `showCount` hears the count as it grows. Returns the count; throws as
+    // analyseResultCode does.
+    int analyse(std::u16string_view codeText, const std::function<void(int correct)>& showCount);
 
     // The closing sequence's page: the introduction written back, not shown.
     // Throws KervisError when it cannot be written.
@@ -102,7 +96,7 @@ public:
 
 private:
     QuestionShown questionShown(int number, const AnswerRows& rows) const;
-    void showQuestionPage(int question);
+    void showQuestionPage(int question, int number, int total);
     void showSummaryPage();
 
     const QuestionBank& bank_;

@@ -118,7 +118,7 @@ QString questionPlainText(int question) {
 // The curator side turned on; no secret is needed to read its controls.
 ProgramSetup curatorSetup() {
     ProgramSetup setup;
-    setup.curatorCheck.curatorTools = true;
+    setup.curatorTools = true;
     return setup;
 }
 
@@ -492,7 +492,7 @@ TEST_F(AccessibilityFixture, TabMovesOnPastALinkOnThePage) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<a href=\"x.html\">link</a> <a href=\"y.html\">another</a>");
     page.close();
-    view->navigate(std::filesystem::path(page.fileName().toStdString()));
+    view->navigate(std::filesystem::path(page.fileName().toStdString()), "Страница");
     settle();
     window.show();
     activate(window);

@@ -4,7 +4,7 @@
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +311,9 @@ template <typename Case> Case named(const std::vector<Case>& cases, const std::s
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& absoluteFile) override { navigations.push_back(absoluteFile); }
+    void navigate(const fs::path& absoluteFile, const std::string&) override {
+        navigations.push_back(absoluteFile);
+    }
     std::vector<fs::path> navigations;
 };
 

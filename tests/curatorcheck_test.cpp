@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "access/curatorcheck.h"
 #include "common/kervistesterror.h"
+#include "secrets/curatorsecrets.h"
 
 #include "testsecrets.h"
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,29 @@ const TestHashes& hashes() {
 LocalClockReading at(int year, int month, int day, int hour, int minute, int second) {
     return {year, month, day, hour, minute, second};
 }
+
+LocalClock clockAt(const LocalClockReading& now) {
+    return [now] { return now; };
+}
+
+// 5 March, 9:05: TimeSum 16, where the login abc has the number 15678384.
+const LocalClockReading kMarchFifth = {2010, 3, 5, 9, 5, 30};
+
+std::u16string typed(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Secrets that say what they were asked.
+class RecordingSecrets : public SecretMatcher {
+public:
+    bool matches(CuratorSecret which, std::string_view candidate) const override {
+        asked.push_back(static_cast<int>(which));
+        candidates.emplace_back(candidate);
+        return which == CuratorSecret::MasterCode && candidate == kMaster;
+    }
+    mutable std::vector<int> asked;
+    mutable std::vector<std::string> candidates;
+};
 
 std::string errorOf(const std::function<void()>& action) {
     try {
@@ -84,94 +106,6 @@ TEST(CuratorCheckTest, PrintableAsciiRunsFromSpaceToTilde) {
     }
 }
 
-TEST(CuratorCheckTest, HashesAreArgon2idAndVerify) {
-    const std::string hash = hashCuratorSecret(kMaster);
-    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
-    EXPECT_EQ(hash.find(kMaster), std::string::npos);
-    EXPECT_EQ(crypto_pwhash_str_verify(hash.c_str(), kMaster.data(), kMaster.size()), 0);
-    EXPECT_NE(hash, hashCuratorSecret(kMaster)) << "each hash has a salt of its own";
-    EXPECT_TRUE(isCuratorSecretHash(hash));
-    EXPECT_EQ(CuratorSecrets("", "", hash).accepts(kMaster, "15678384"), true);
-    // The cost it is written with, which is the only one a check accepts.
-    const std::optional<Argon2idCost> cost = argon2idCost(hash);
-    ASSERT_TRUE(cost.has_value()) << hash;
-    EXPECT_EQ(cost->version, 19u);
-    EXPECT_EQ(cost->memoryKiB, 65536u);
-    EXPECT_EQ(cost->passes, 2u);
-    EXPECT_EQ(cost->lanes, 1u);
-    EXPECT_TRUE(isWrittenCost(*cost));
-}
-
-// Hash strings written by hand, as someone who can plant a settings file
-// would write them: none is computed, and none may reach Argon2, which would
-// spend its cost on every check.
-TEST(CuratorSecretsTest, OnlyTheCostTheSettingsCommandWritesIsAValidHash) {
-    const std::string salt = "c29tZXNhbHRzb21lc2FsdA";                        // 16 bytes
-    const std::string digest = "aGhoaGhoaGhoaGhoaGhoaGhoaGhoaGhoaGhoaGhoaGg"; // 32 bytes
-    const auto hash = [&](const std::string& parameters) {
-        return "$argon2id$" + parameters + "$" + salt + "$" + digest;
-    };
-    struct Case {
-        std::string hash;
-        bool parses;
-        Argon2idCost cost; // as read, when it parses
-        bool valid;
-    };
-    const Case cases[] = {
-        {hash("v=19$m=65536,t=2,p=1"), true, {19, 65536, 2, 1}, true},
-        // Absurd costs: 4 GiB, a million passes, 255 lanes, all at once.
-        {hash("v=19$m=4194304,t=2,p=1"), true, {19, 4194304, 2, 1}, false},
-        {hash("v=19$m=65536,t=1000000,p=1"), true, {19, 65536, 1000000, 1}, false},
-        {hash("v=19$m=65536,t=2,p=255"), true, {19, 65536, 2, 255}, false},
-        {hash("v=19$m=999999999,t=999999999,p=16"), true, {19, 999999999, 999999999, 16}, false},
-        // libsodium's "sensitive" limits, and a cheaper cost: still not what
-        // the command writes.
-        {hash("v=19$m=1048576,t=4,p=1"), true, {19, 1048576, 4, 1}, false},
-        {hash("v=19$m=8,t=1,p=1"), true, {19, 8, 1, 1}, false},
-        {hash("v=16$m=65536,t=2,p=1"), true, {16, 65536, 2, 1}, false},
-        // Not the strict form.
-        {hash("v=19$m=065536,t=2,p=1"), false, {}, false},
-        {hash("v=19$m=+65536,t=2,p=1"), false, {}, false},
-        {hash("v=19$m= 65536,t=2,p=1"), false, {}, false},
-        {hash("v=19$m=1000000000,t=2,p=1"), false, {}, false},
-        {hash("v=19$m=99999999999999999999,t=2,p=1"), false, {}, false},
-        {hash("v=19$t=2,m=65536,p=1"), false, {}, false},
-        {hash("v=19$m=65536,t=2,p=1,data=c29tZQ"), false, {}, false},
-        {hash("v=19$m=65536,t=2"), false, {}, false},
-        {hash("m=65536,t=2,p=1"), false, {}, false},
-        {"$ARGON2ID$v=19$m=65536,t=2,p=1$" + salt + "$" + digest, false, {}, false},
-        {"$argon2i$v=19$m=65536,t=2,p=1$" + salt + "$" + digest, false, {}, false},
-        {"$argon2id$v=19$m=65536,t=2,p=1$" + salt + "A$" + digest, false, {}, false},
-        {"$argon2id$v=19$m=65536,t=2,p=1$" + salt + "$" + digest.substr(1), false, {}, false},
-        {"$argon2id$v=19$m=65536,t=2,p=1$" + salt + "$" + digest + "$", false, {}, false},
-        {"$argon2id$v=19$m=65536,t=2,p=1$" + salt + "$" + digest + "\n", false, {}, false},
-        {"$argon2id$v=19$m=65536,t=2,p=1$" + salt + "$" + digest.substr(0, 42) + "=",
-         false,
-         {},
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.hash);
-        const std::optional<Argon2idCost> cost = argon2idCost(c.hash);
-        EXPECT_EQ(cost.has_value(), c.parses);
-        if (cost) {
-            EXPECT_EQ(cost->version, c.cost.version);
-            EXPECT_EQ(cost->memoryKiB, c.cost.memoryKiB);
-            EXPECT_EQ(cost->passes, c.cost.passes);
-            EXPECT_EQ(cost->lanes, c.cost.lanes);
-        }
-        const bool valid = isCuratorSecretHash(c.hash);
-        EXPECT_EQ(valid, c.valid);
-        // A check with a hash taken for valid runs Argon2 at its cost: only
-        // the written cost may get that far.
-        if (valid != c.valid)
-            continue;
-        const CuratorSecrets secrets(c.hash, c.hash, c.hash);
-        EXPECT_FALSE(secrets.accepts(kMaster, "979899"));
-        EXPECT_FALSE(secrets.accepts(kPrefixA + "979899", "979899"));
-    }
-}
-
 namespace {
 
 struct SecretsCase {
@@ -180,40 +114,46 @@ struct SecretsCase {
     bool accepted;
 };
 
+// The check of the login `login` at `now`, over `secrets`.
 void expectAccepts(const CuratorSecrets& secrets, const std::vector<SecretsCase>& cases,
-                   const std::string& numberText) {
+                   const LocalClockReading& now = kMarchFifth,
+                   const std::u16string& login = u"abc") {
+    const CuratorCheck check(std::make_shared<CuratorSecrets>(secrets), clockAt(now), ',');
     for (const SecretsCase& c : cases)
-        EXPECT_EQ(secrets.accepts(c.password, numberText), c.accepted) << c.what;
+        EXPECT_EQ(check.accepts(login, typed(c.password)), c.accepted) << c.what;
 }
+
+// 1 January, 0:00: TimeSum 1, where the number is the nick's code itself.
+const LocalClockReading kNewYear = {2011, 1, 1, 0, 0, 0};
 
 } // namespace
 
-TEST(CuratorSecretsTest, AllSetAcceptsExactlyTheThreePasswords) {
+TEST(CuratorCheckTest, AllSetAcceptsExactlyTheThreePasswords) {
     const CuratorSecrets secrets(hashes().prefixA, hashes().prefixB, hashes().master);
     const std::string n = "15678384";
-    expectAccepts(secrets,
-                  {
-                      {"A + number", kPrefixA + n, true},
-                      {"B + number", kPrefixB + n, true},
-                      {"master code", kMaster, true},
-                      {"A + another number", kPrefixA + "16658283", false},
-                      {"space in front", " " + kPrefixA + n, false},
-                      {"space at the end", kPrefixA + n + " ", false},
-                      {"master with a space", kMaster + " ", false},
-                      {"master + number", kMaster + n, false},
-                      {"other case", "tST-a7X" + n, false},
-                      {"A alone", kPrefixA, false},
-                      {"number alone", n, false},
-                      {"empty", "", false},
-                      {"A's first six", kPrefixA.substr(0, 6), false},
-                      {"number first", n + kPrefixA, false},
-                  },
-                  n);
-    // The number text of a larger access number, in exponent form.
-    EXPECT_TRUE(secrets.accepts(kPrefixB + "1,9597982002022E15", "1,9597982002022E15"));
+    expectAccepts(secrets, {
+                               {"A + number", kPrefixA + n, true},
+                               {"B + number", kPrefixB + n, true},
+                               {"master code", kMaster, true},
+                               {"A + another number", kPrefixA + "16658283", false},
+                               {"space in front", " " + kPrefixA + n, false},
+                               {"space at the end", kPrefixA + n + " ", false},
+                               {"master with a space", kMaster + " ", false},
+                               {"master + number", kMaster + n, false},
+                               {"other case", "tST-a7X" + n, false},
+                               {"A alone", kPrefixA, false},
+                               {"number alone", n, false},
+                               {"empty", "", false},
+                               {"A's first six", kPrefixA.substr(0, 6), false},
+                               {"number first", n + kPrefixA, false},
+                           });
+    // The number text of a larger access number, in exponent form: abcdef at
+    // 1 January, 0:10.
+    expectAccepts(secrets, {{"B + 1,9597982002022E15", kPrefixB + "1,9597982002022E15", true}},
+                  at(2011, 1, 1, 0, 10, 0), u"abcdef");
 }
 
-TEST(CuratorSecretsTest, UnsetOrUnusableSecretsMatchNothing) {
+TEST(CuratorCheckTest, UnsetOrUnusableSecretsMatchNothing) {
     const std::string n = "15678384";
     const std::vector<SecretsCase> probes = {
         {"empty", "", false},
@@ -222,46 +162,84 @@ TEST(CuratorSecretsTest, UnsetOrUnusableSecretsMatchNothing) {
         {"B + number", kPrefixB + n, false},
         {"master code", kMaster, false},
     };
-    expectAccepts(CuratorSecrets(), probes, n);
-    expectAccepts(CuratorSecrets("", "", ""), probes, n);
-
-    // What a settings file might hold instead of a usable hash.
-    char argon2i[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str_alg(argon2i, kMaster.data(), kMaster.size(),
-                                    crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
-                                    crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE,
-                                    crypto_pwhash_ALG_ARGON2I13),
-              0);
-    const std::string truncated = hashes().master.substr(0, hashes().master.size() / 2);
-    for (const std::string& unusable :
-         {std::string("not a hash"), kMaster, std::string("$argon2id$"), truncated,
-          std::string(argon2i), hashes().master + "$"}) {
-        EXPECT_FALSE(isCuratorSecretHash(unusable)) << unusable;
-        const CuratorSecrets secrets(unusable, unusable, unusable);
-        EXPECT_FALSE(secrets.accepts(kMaster, n)) << unusable;
-        EXPECT_FALSE(secrets.accepts(kMaster + n, n)) << unusable;
-        EXPECT_FALSE(secrets.accepts("", n)) << unusable;
-    }
+    expectAccepts(CuratorSecrets(), probes);
+    expectAccepts(CuratorSecrets("", "", ""), probes);
+    expectAccepts(CuratorSecrets("not a hash", kMaster, hashes().master + "$"), probes);
+    // No secrets at all.
+    const CuratorCheck check(nullptr, clockAt(kMarchFifth), ',');
+    for (const SecretsCase& c : probes)
+        EXPECT_FALSE(check.accepts(u"abc", typed(c.password))) << c.what;
 }
 
-TEST(CuratorSecretsTest, EachSecretStandsAlone) {
+TEST(CuratorCheckTest, EachSecretStandsAlone) {
     const std::string n = "979899";
     expectAccepts(CuratorSecrets("", "", hashes().master),
                   {{"master code", kMaster, true},
                    {"A + number", kPrefixA + n, false},
                    {"number alone", n, false}},
-                  n);
+                  kNewYear);
     expectAccepts(CuratorSecrets(hashes().prefixA, "", ""),
                   {{"A + number", kPrefixA + n, true},
                    {"B + number", kPrefixB + n, false},
                    {"master code", kMaster, false},
                    {"empty", "", false}},
-                  n);
+                  kNewYear);
     expectAccepts(CuratorSecrets("", hashes().prefixB, ""),
-                  {{"B + number", kPrefixB + n, true}, {"A + number", kPrefixA + n, false}}, n);
+                  {{"B + number", kPrefixB + n, true}, {"A + number", kPrefixA + n, false}},
+                  kNewYear);
     // A secret of the wrong length can never match, whatever its hash.
     expectAccepts(CuratorSecrets(hashes().master, hashes().master, hashes().prefixA),
                   {{"A's text as the master code", kPrefixA, false},
                    {"master code + number", kMaster + n, false}},
-                  n);
+                  kNewYear);
+}
+
+TEST(CuratorCheckTest, EveryConversionComesBeforeAnyComparison) {
+    const auto secrets = std::make_shared<RecordingSecrets>();
+    const CuratorCheck check(secrets, clockAt(kMarchFifth), ',');
+    // An empty login stops the press before the master code is compared.
+    EXPECT_EQ(errorOf([&] { check.accepts(u"", typed(kMaster)); }),
+              "'' is not a valid floating point value");
+    EXPECT_TRUE(secrets->asked.empty());
+    EXPECT_TRUE(check.accepts(u"x", typed(kMaster)));
+}
+
+TEST(CuratorCheckTest, OnlyPasswordsOfTheRightShapeReachTheSecrets) {
+    const auto secrets = std::make_shared<RecordingSecrets>();
+    const CuratorCheck check(secrets, clockAt(kMarchFifth), ',');
+    const std::string n = "15678384";
+    const struct {
+        const char* what;
+        std::u16string password;
+        std::vector<std::string> candidates;
+    } cases[] = {
+        {"a prefix and the number", typed("Tst-A7x" + n), {"Tst-A7x", "Tst-A7x"}},
+        {"six characters", u"abcdef", {"abcdef"}},
+        {"another number", typed("Tst-A7x16658283"), {}},
+        {"seven characters", u"abcdefg", {}},
+        {"empty", u"", {}},
+        // A character outside printable ASCII is part of no secret, also
+        // where dropping it would leave one.
+        {"a zero-width space in the master code", u"M@st\u200B3r", {}},
+        {"a Cyrillic letter", u"M@st3\u0440", {}},
+        {"a no-break space", u"M@st\u00A0r", {}},
+        {"a tab", u"M@s\tt3", {}},
+    };
+    for (const auto& c : cases) {
+        secrets->candidates.clear();
+        check.accepts(u"abc", c.password);
+        EXPECT_EQ(secrets->candidates, c.candidates) << c.what;
+    }
+}
+
+TEST(CuratorCheckTest, TheLoginIsReadAsTypedTextIs) {
+    const CuratorSecrets secrets(hashes().prefixA, "", "");
+    // A byte-order mark or a zero-width space pasted with the login is not
+    // part of it; a character without a Windows-1251 code counts as "?".
+    expectAccepts(secrets, {{"abc with a byte-order mark", kPrefixA + "15678384", true}},
+                  kMarchFifth, u"\uFEFFabc");
+    expectAccepts(secrets, {{"abc with a zero-width space", kPrefixA + "15678384", true}},
+                  kMarchFifth, u"ab\u200Bc");
+    // "a?c" at TimeSum 16: 976399 x 16.
+    expectAccepts(secrets, {{"a?c", kPrefixA + "15622384", true}}, kMarchFifth, u"a\u4E2Dc");
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
 #include "bank/questionbank.h"
+#include "secrets/curatorsecrets.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/testwindow.h"
@@ -23,10 +24,11 @@ namespace {
 // The curator side turned on with the three secrets; hashing takes a tenth of
 // a second each, so they are made once for all the tests.
 ProgramSetup curatorSetup() {
-    static const CuratorSecrets secrets(argon2id(kPrefixA), argon2id(kPrefixB), argon2id(kMaster));
+    static const auto secrets =
+        std::make_shared<CuratorSecrets>(argon2id(kPrefixA), argon2id(kPrefixB), argon2id(kMaster));
     ProgramSetup setup;
-    setup.curatorCheck.curatorTools = true;
-    setup.curatorCheck.secrets = secrets;
+    setup.curatorTools = true;
+    setup.curatorSecrets = secrets;
     return setup;
 }
 
@@ -43,7 +45,7 @@ class CuratorCheckFixture : public UiFixture {
 protected:
     // Opens the test window and shows the check as a curator does.
     void openCheck(ProgramSetup setup) {
-        setup.curatorCheck.localClock = [this] { return now; };
+        setup.localClock = [this] { return now; };
         startApp(std::move(setup));
         click(app().entryWindow(), "Button1");
         activate(testWindow());
@@ -170,7 +172,7 @@ TEST_F(CuratorCheckFixture, AnEmptyLoginEndsThePressEvenWithTheMasterCode) {
 
 TEST_F(CuratorCheckFixture, WithoutSecretsNoPasswordIsAccepted) {
     ProgramSetup setup;
-    setup.curatorCheck.curatorTools = true;
+    setup.curatorTools = true;
     for (const std::string& password :
          {std::string(), std::string("15678384"), kMaster, kPrefixA + "15678384"}) {
         openCheck(setup);
@@ -187,8 +189,8 @@ TEST_F(CuratorCheckFixture, ACharacterWithoutACodeIsNoQuestionMark) {
     // not stand in for it.
     const std::string master = "ab?def";
     ProgramSetup setup;
-    setup.curatorCheck.curatorTools = true;
-    setup.curatorCheck.secrets = CuratorSecrets("", "", argon2id(master));
+    setup.curatorTools = true;
+    setup.curatorSecrets = std::make_shared<CuratorSecrets>("", "", argon2id(master));
     openCheck(setup);
     edit2()->setText(QStringLiteral("abc"));
     edit3()->setText(QStringLiteral("ab✓def"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
-#include "access/sharedsettings_system.h"
-#include "app/deploymentsettings.h"
+#include "settingsfile/deploymentsettings.h"
+#include "settingsfile/sharedsettings_system.h"
 
 #include <QDir>
 #include <QFile>

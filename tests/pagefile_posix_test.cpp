@@ -3,8 +3,8 @@
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.
 #include "common/kervistesterror.h"
-#include "page/pagefile.h"
 #include "page/reportpage.h"
+#include "pagefile/pagefile.h"
 #include "pagefixture.h"
 
 #include <atomic>
@@ -82,7 +82,7 @@ TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
     ReportPage report(file);
     report.addPageLine("line");
     report.writePage();
-    report.showPage();
+    report.showPage("Страница");
     EXPECT_EQ(bytesOf(folder / "tester.html"), "line\r\n");
     ASSERT_EQ(display.requests.size(), 1u);
     EXPECT_EQ(display.requests[0].native(),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/kervistesterror.h"
-#include "page/pagefile.h"
 #include "page/reportpage.h"
+#include "pagefile/pagefile.h"
 #include "pagefixture.h"
 
 TEST_F(PageFileTest, EachLineEndsInCrLfAndNothingIsAdded) {
@@ -41,10 +41,11 @@ TEST_F(PageFileTest, ShowPageSendsTheDisplayToTheFileOfTheDirectoryReadNow) {
     PageFile file([&](std::error_code&) { return current; });
     file.setDisplay(&display);
     ReportPage report(file);
-    report.showPage();
+    report.showPage("Страница");
     current = directory / "elsewhere";
-    report.showPage();
+    report.showPage("Другая страница");
     ASSERT_EQ(display.requests.size(), 2u);
+    EXPECT_EQ(display.names, (std::vector<std::string>{"Страница", "Другая страница"}));
     EXPECT_EQ(display.requests[0], directory / "tester.html");
     EXPECT_EQ(display.requests[1], directory / "elsewhere" / "tester.html");
     EXPECT_TRUE(display.requests[0].is_absolute());
@@ -86,7 +87,7 @@ TEST_F(PageFileTest, ARemovedCurrentDirectoryFailsBothOperations) {
         return fs::path();
     });
     ReportPage report(file);
-    EXPECT_THROW(report.showPage(), KervisError);
+    EXPECT_THROW(report.showPage("Страница"), KervisError);
 }
 
 TEST(ErrorBoxText, AFullStopFollowsALastCharacterAfterTheDot) {

@@ -154,7 +154,7 @@ TEST_F(PageFileUiTest, TheViewLoadsNothingThePageNames) {
     putBytes(pageFilePath(), "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>"
                              "<body><p>page text</p><img src=\"picture.png\"><img src=\"" +
                                  pictureUrl + "\"></body></html>\r\n");
-    view()->navigate(pageFilePath());
+    view()->navigate(pageFilePath(), "Страница");
     settle();
     ASSERT_TRUE(shownText().startsWith(QStringLiteral("page text"))) << shownText().toStdString();
     QTextDocument* document = view()->document();

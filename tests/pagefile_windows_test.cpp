@@ -3,7 +3,7 @@
 // hold tester.html open while the page is written, as a virus scanner, the
 // search indexer, a sync client or a browser does.
 #include "common/kervistesterror.h"
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 #include "pagefixture.h"
 
 #include <chrono>

@@ -3,8 +3,8 @@
 
 // The page file's tests: a fresh folder for each, and a display that records
 // what it was sent to.
-#include "page/pagefile.h"
 #include "page/reportpage.h"
+#include "pagefile/pagefile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +17,12 @@ namespace fs = std::filesystem;
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& file) override { requests.push_back(file); }
+    void navigate(const fs::path& file, const std::string& name) override {
+        requests.push_back(file);
+        names.push_back(name);
+    }
     std::vector<fs::path> requests;
+    std::vector<std::string> names;
 };
 
 class PageFileTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's folder: the current directory, unless the installed program was
 // started in its own folder, which users cannot write.
-#include "page/pagefolder.h"
+#include "pagefile/pagefolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 // way the program reads it.
 
 #include "access/curatorcheck.h"
-#include "app/deploymentsettings.h"
 #include "common/version.h"
+#include "secrets/curatorsecrets.h"
+#include "settingsfile/deploymentsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +43,6 @@ const char* const kInterruptProbe = KERVISTEST_INTERRUPT_PROBE;
 const std::string kPrefixA = "Tst-A7x";
 const std::string kPrefixB = "tst B#9";
 const std::string kMaster = "M@st3r";
-const std::string kNumber = "15678384";
 // The three secrets as a script hands them over.
 const std::string kScripted = kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n";
 
@@ -318,12 +318,12 @@ protected:
         EXPECT_TRUE(settings.curatorTools);
         const CuratorSecrets secrets(settings.accessPrefixA, settings.accessPrefixB,
                                      settings.masterCode);
-        EXPECT_TRUE(secrets.accepts(kPrefixA + kNumber, kNumber));
-        EXPECT_TRUE(secrets.accepts(kPrefixB + kNumber, kNumber));
-        EXPECT_TRUE(secrets.accepts(kMaster, kNumber));
-        EXPECT_FALSE(secrets.accepts(kMaster.substr(0, 5) + "?", kNumber));
-        EXPECT_FALSE(secrets.accepts(kNumber, kNumber));
-        EXPECT_FALSE(secrets.accepts("", kNumber));
+        EXPECT_TRUE(secrets.matches(CuratorSecret::AccessPrefixA, kPrefixA));
+        EXPECT_TRUE(secrets.matches(CuratorSecret::AccessPrefixB, kPrefixB));
+        EXPECT_TRUE(secrets.matches(CuratorSecret::MasterCode, kMaster));
+        EXPECT_FALSE(secrets.matches(CuratorSecret::MasterCode, kMaster.substr(0, 5) + "?"));
+        EXPECT_FALSE(secrets.matches(CuratorSecret::AccessPrefixA, kPrefixB));
+        EXPECT_FALSE(secrets.matches(CuratorSecret::MasterCode, ""));
     }
 
     QTemporaryDir home_;
@@ -361,9 +361,9 @@ TEST_F(SettingsCommandTest, AnotherFileKeepsWhatItHeld) {
         written.value(QStringLiteral("AccessPrefixA")).toString().toStdString(),
         written.value(QStringLiteral("AccessPrefixB")).toString().toStdString(),
         written.value(QStringLiteral("MasterCode")).toString().toStdString());
-    EXPECT_TRUE(secrets.accepts(kPrefixA + kNumber, kNumber));
-    EXPECT_TRUE(secrets.accepts(kPrefixB + kNumber, kNumber));
-    EXPECT_TRUE(secrets.accepts(kMaster, kNumber));
+    EXPECT_TRUE(secrets.matches(CuratorSecret::AccessPrefixA, kPrefixA));
+    EXPECT_TRUE(secrets.matches(CuratorSecret::AccessPrefixB, kPrefixB));
+    EXPECT_TRUE(secrets.matches(CuratorSecret::MasterCode, kMaster));
 }
 
 TEST_F(SettingsCommandTest, BadShapesWriteNothing) {

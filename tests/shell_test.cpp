@@ -94,7 +94,7 @@ TEST_F(UiFixture, ASwitchBeforeTheFirstFrameCreatesTheWindowsItNeeds) {
     const Case cases[] = {{"Вход", {"Form1"}}, {"Ctrl+Shift+G", {"Form3"}}};
     for (const auto& c : cases) {
         ProgramSetup setup;
-        setup.curatorCheck.curatorTools = true;
+        setup.curatorTools = true;
         beginApp(setup);
         ASSERT_FALSE(app().startUpComplete());
         if (QString::fromUtf8(c.press) == QStringLiteral("Вход")) {
@@ -316,7 +316,7 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
         page.clearPage();
         page.addPageLine(text);
         page.writePage();
-        page.showPage();
+        page.showPage("Страница");
     }
     EXPECT_EQ(view->loadCount(), loads) << "nothing loads inside the event";
     settle();
@@ -328,7 +328,7 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
     page.addPageLine("<b>\xC2\xEE\xEF\xF0\xEE\xF1</b>");
     page.addPageLine("\xA8\xEB\xEA\xE0");
     page.writePage();
-    page.showPage();
+    page.showPage("Страница");
     settle();
     EXPECT_EQ(view->toPlainText().trimmed(), QStringLiteral("Вопрос Ёлка"))
         << "a line break in the file is white space";
@@ -338,7 +338,7 @@ TEST_F(UiFixture, ThePageViewLoadsOnceAfterTheEventAndRereadsTheFile) {
 TEST_F(UiFixture, CuratorShortcutsNeedTheSetting) {
     for (const bool curatorTools : {false, true}) {
         ProgramSetup setup;
-        setup.curatorCheck.curatorTools = curatorTools;
+        setup.curatorTools = curatorTools;
         startApp(setup);
         activate(app().entryWindow());
         QTest::keyClick(&app().entryWindow(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
@@ -367,7 +367,7 @@ TEST_F(UiFixture, ThePageViewReadsOnlyARegularFile) {
     ReportPage page(file);
     page.addPageLine("shown nowhere");
     page.writePage();
-    page.showPage();
+    page.showPage("Страница");
     settle();
     EXPECT_TRUE(view->toPlainText().trimmed().isEmpty());
 }

@@ -4,7 +4,7 @@
 #include "bank/questionbank.h"
 #include "common/kervistesterror.h"
 #include "page/memorypage.h"
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 #include "pagefixture.h"
 #include "scriptedrandom.h"
 #include "testrun/testrun.h"
@@ -23,13 +23,15 @@ public:
             throw KervisError("Stream write error");
         written = lines;
     }
-    void show() override {
+    void show(const std::string& name) override {
         shown = written;
+        shownName = name;
         ++shows;
     }
     bool failing = false;
     std::vector<std::string> written;
     std::vector<std::string> shown;
+    std::string shownName;
     int shows = 0;
 };
 
@@ -70,6 +72,7 @@ bool sameState(const RunState& a, const RunState& b) {
 TEST_F(TestRunFixture, BeginningShowsTheIntroductionAndDrawsTheOrder) {
     run.begin();
     EXPECT_EQ(page.shown, std::vector<std::string>{introductionLine()});
+    EXPECT_EQ(page.shownName, "Инструкция");
     EXPECT_EQ(run.page().lines(), std::vector<std::string>{introductionLine()});
     EXPECT_EQ(run.state().stepNo, -1);
     EXPECT_EQ(run.state().currentQuestion, -100);
@@ -113,10 +116,8 @@ TEST_F(TestRunFixture, EachPressRecordsTheQuestionThePressBeforeShowed) {
         EXPECT_EQ(run.state().resultCode, expectedCode);
         EXPECT_EQ(run.state().correctCount, expectedRight);
         EXPECT_EQ(page.shown, std::vector<std::string>{bank.questionText(shown)});
-        EXPECT_EQ(outcome.page, page.shown);
-        EXPECT_EQ(outcome.pageKind, PageKind::Question);
+        EXPECT_EQ(page.shownName, "Вопрос " + std::to_string(press) + " из 75");
         EXPECT_EQ(outcome.question.number, press);
-        EXPECT_EQ(outcome.question.pageNumber, press);
         EXPECT_EQ(outcome.question.total, 75);
         EXPECT_EQ(outcome.question.rows, (AnswerRows{2, 0, 3, 1}));
         EXPECT_EQ(outcome.question.topOption, 2);
@@ -138,9 +139,8 @@ TEST_F(TestRunFixture, TheLastAnswerEndsTheTestAndTheNextPressCloses) {
     EXPECT_EQ(end.resultCode.substr(222), "103") << "bank question 0, last, third answer";
     EXPECT_EQ(end.correctCount, 74);
     EXPECT_EQ(end.question.number, 76) << "one past the total, hidden at once";
-    EXPECT_EQ(end.question.pageNumber, 75);
     EXPECT_EQ(page.shown, std::vector<std::string>{summaryLine(74, 75)});
-    EXPECT_EQ(end.pageKind, PageKind::Result);
+    EXPECT_EQ(page.shownName, "Результат");
     EXPECT_FALSE(end.pageFailure);
 
     const PressOutcome closing = run.press(1);
@@ -203,7 +203,7 @@ TEST_F(TestRunFixture, TheEndingPressEndsTheTestWhenItsPageFails) {
     ASSERT_TRUE(end.pageFailure);
     EXPECT_THROW(std::rethrow_exception(end.pageFailure), KervisError);
     EXPECT_EQ(page.shown, lastQuestion) << "the last page shown stays";
-    EXPECT_TRUE(end.page.empty());
+    EXPECT_EQ(page.shownName, "Вопрос 75 из 75");
 
     // Closing under the fault fails, and the run stays where it was.
     EXPECT_EQ(run.press(1).kind, PressOutcome::Kind::Closing);
@@ -224,8 +224,9 @@ TEST(TestRunSource, WithoutARandomSourceTheRunDrawsItsOwn) {
     AnswerRows rows = outcome.question.rows;
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (AnswerRows{0, 1, 2, 3}));
-    EXPECT_EQ(page.shownLines(), std::vector<std::string>{QuestionBank::builtIn().questionText(
-                                     run.state().currentQuestion)});
+    page.load();
+    EXPECT_EQ(page.displayedLines(), std::vector<std::string>{QuestionBank::builtIn().questionText(
+                                         run.state().currentQuestion)});
 }
 
 // On the desktop the page goes to "tester.html", and start-up shows it before

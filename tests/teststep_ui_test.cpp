@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
+#include "secrets/curatorsecrets.h"
 #include "testsecrets.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
@@ -313,8 +314,8 @@ TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
     const std::string earlierCode = questionCode(0) + "1" + questionCode(1) + "1";
     if (curatorFirst) {
         ProgramSetup setup;
-        setup.curatorCheck.curatorTools = true;
-        setup.curatorCheck.secrets = CuratorSecrets("", "", argon2id(kMaster));
+        setup.curatorTools = true;
+        setup.curatorSecrets = std::make_shared<CuratorSecrets>("", "", argon2id(kMaster));
         startApp(std::move(setup));
         // The curator opens the code field from the generator window and runs
         // the curator check on a code.

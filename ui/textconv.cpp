@@ -2,6 +2,7 @@
 #include "textconv.h"
 
 #include "common/cp1251.h"
+#include "common/typedtext.h"
 
 #include <QList>
 
@@ -13,14 +14,12 @@ QString fromCp1251(std::string_view bytes) {
     return text;
 }
 
+std::u16string typedText(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 std::string toCp1251(const QString& text, char replacement) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const char32_t character : text.toUcs4()) {
-        const auto byte = cp1251::fromUnicode(character);
-        bytes += byte ? static_cast<char>(*byte) : replacement;
-    }
-    return bytes;
+    return typedtext::toCp1251(typedText(text), replacement);
 }
 
 bool isCp1251Text(const QString& text) {

@@ -8,8 +8,12 @@
 // Windows-1251 bytes to a QString.
 QString fromCp1251(std::string_view bytes);
 
-// A QString to Windows-1251 bytes; a character without a code becomes
-// `replacement`, as the system's own conversion does.
+// A field's text as the rules take typed text: its UTF-16 units as they are
+// (common/typedtext.h).
+std::u16string typedText(const QString& text);
+
+// A field's text in Windows-1251 by the one conversion of typed text
+// (common/typedtext.h): a character without a code becomes `replacement`.
 std::string toCp1251(const QString& text, char replacement = '?');
 
 // Whether every character of `text` has a Windows-1251 code.

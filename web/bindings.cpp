@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The browser's run, bound for the page's script with embind: one class and
-// two plain objects, all in UTF-8 strings and numbers.
+// The browser's run, bound for the page's script with embind: one class, two
+// plain objects and the kinds of a press, in UTF-8 strings, UTF-16 for the
+// typed code, numbers and an enumeration.
 #include "web/browserrun.h"
 
 #include <emscripten/bind.h>
 
 EMSCRIPTEN_BINDINGS(kervistest) {
     using namespace emscripten;
+    enum_<PressOutcome::Kind>("PressKind")
+        .value("Question", PressOutcome::Kind::Question)
+        .value("TestEnded", PressOutcome::Kind::TestEnded)
+        .value("Closing", PressOutcome::Kind::Closing);
     value_array<std::array<std::string, 4>>("AnswersInRows")
         .element(emscripten::index<0>())
         .element(emscripten::index<1>())
@@ -16,14 +21,14 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .field("kind", &PressShown::kind)
         .field("number", &PressShown::number)
         .field("total", &PressShown::total)
-        .field("pageNumber", &PressShown::pageNumber)
         .field("answers", &PressShown::answers)
         .field("resultCode", &PressShown::resultCode)
         .field("correctCount", &PressShown::correctCount)
-        .field("pageKind", &PressShown::pageKind)
+        .field("pageName", &PressShown::pageName)
         .field("page", &PressShown::page);
     value_object<AnalysisShown>("AnalysisShown")
         .field("correctCount", &AnalysisShown::correctCount)
+        .field("pageName", &AnalysisShown::pageName)
         .field("page", &AnalysisShown::page)
         .field("error", &AnalysisShown::error);
     class_<BrowserRun>("BrowserRun")
@@ -32,6 +37,7 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .function("analyse", &BrowserRun::analyse)
         .function("close", &BrowserRun::close)
         .function("page", &BrowserRun::page)
+        .function("pageName", &BrowserRun::pageName)
         .class_function("bankFingerprint", &BrowserRun::bankFingerprint)
         .class_function("programVersion", &BrowserRun::programVersion);
 }

@@ -7,25 +7,21 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 // What the page applies after a press, in UTF-8. The answers come top row
 // first and carry no option number: the page names the checked answer by its
 // row, so which caption is the right one never reaches the page's script.
 struct PressShown {
-    // "question", "ended" (the summary and the code) or "closing".
-    std::string kind;
-    // The progress labels and the page's number, as on the desktop.
+    PressOutcome::Kind kind = PressOutcome::Kind::Question;
+    // The progress labels, as on the desktop.
     int number = 0;
     int total = 0;
-    int pageNumber = 0;
     std::array<std::string, 4> answers;
-    // "ended" only.
+    // TestEnded only.
     std::string resultCode;
     int correctCount = 0;
-    // "introduction", "question" or "result": what the page area is named for.
-    std::string pageKind;
-    // The page shown, as HTML.
+    // The page the view shows after the press, as HTML, and its name.
+    std::string pageName;
     std::string page;
 };
 
@@ -33,10 +29,11 @@ struct PressShown {
 struct AnalysisShown {
     // The count as the desktop's score label last showed it.
     int correctCount = 0;
+    std::string pageName;
     std::string page;
     // The text of the desktop's error box when the code stopped the analysis
-    // ("'x' is not a valid integer value."); empty otherwise. What was shown up
-    // to there stays shown.
+    // ("'x' is not a valid integer value."); empty otherwise. The page is
+    // what was written up to there, as on the desktop.
     std::string error;
 };
 
@@ -57,15 +54,17 @@ public:
     // is option 1, as the desktop's hidden q1 is checked.
     PressShown press(int checkedRow);
 
-    // The analysis of the code field's text, as "Скопировать" runs it.
-    AnalysisShown analyse(const std::string& codeUtf8);
+    // The analysis of the code field's text as typed or pasted, as
+    // "Скопировать" runs it. The text comes in UTF-16, as the page holds it.
+    AnalysisShown analyse(const std::u16string& codeText);
 
-    // The closing sequence: the introduction written back.
+    // The closing sequence: the introduction written back, not shown.
     void close();
 
-    // The page shown last, as HTML.
+    // The page the view shows now, as HTML, and its name.
     std::string page() const;
-    int pageShowCount() const { return page_.showCount(); }
+    std::string pageName() const { return page_.displayedName(); }
+    int pageLoadCount() const { return page_.loadCount(); }
 
     static std::string bankFingerprint();
     static std::string programVersion();
@@ -76,11 +75,3 @@ private:
     TestRun run_;
     AnswerRows rows_{0, 1, 2, 3};
 };
-
-// The page's lines as the desktop's page file holds them (each line followed
-// by CR LF), in UTF-8: the HTML the page area shows.
-std::string pageHtml(const std::vector<std::string>& linesCp1251);
-
-// The code field's text as the desktop converts it: a character without a
-// Windows-1251 code becomes '?'.
-std::string codeFieldBytes(const std::string& utf8);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "curatorcheckpanel.h"
 
+#include "access/curatorcheck.h"
 #include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
@@ -30,10 +31,10 @@ public:
 
 } // namespace
 
-CuratorCheckPanel::CuratorCheckPanel(QWidget* window, CuratorCheckSetup setup)
-    : QObject(window), setup_(std::move(setup)) {
+CuratorCheckPanel::CuratorCheckPanel(QWidget* window, const CuratorCheck& check, bool curatorTools)
+    : QObject(window), check_(check) {
     createControls(window);
-    createShortcut(window);
+    createShortcut(window, curatorTools);
 }
 
 void CuratorCheckPanel::createControls(QWidget* window) {
@@ -67,8 +68,8 @@ void CuratorCheckPanel::createControls(QWidget* window) {
         control->hide();
 }
 
-void CuratorCheckPanel::createShortcut(QWidget* window) {
-    if (!setup_.curatorTools)
+void CuratorCheckPanel::createShortcut(QWidget* window, bool curatorTools) {
+    if (!curatorTools)
         return;
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), window);
     connect(shortcut, &QShortcut::activated, this, dispatched(this, &CuratorCheckPanel::reveal));
@@ -88,12 +89,7 @@ void CuratorCheckPanel::reveal() {
 }
 
 void CuratorCheckPanel::checkClicked() {
-    // Every conversion comes before any comparison: a failing one ends the press
-    // with nothing compared, the master code included.
-    const std::string numberText = curatorNumberText(toCp1251(loginEdit_->text()),
-                                                     setup_.localClock(), setup_.decimalSeparator);
-    // A typed character without a Windows-1251 code can be part of no secret; it
-    // must not turn into a "?" that could be one.
-    if (setup_.secrets.accepts(toCp1251(passwordEdit_->text(), '\0'), numberText))
+    // A login the check cannot convert throws from here to the error box.
+    if (check_.accepts(typedText(loginEdit_->text()), typedText(passwordEdit_->text())))
         emit passwordAccepted();
 }

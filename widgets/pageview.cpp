@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "pageview.h"
 
-#include "page/pagefile.h"
+#include "page/pagetext.h"
+#include "pagefile/pagefile.h"
 #include "ui/errorreporter.h"
-#include "ui/textconv.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -23,8 +23,9 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     document()->setDocumentMargin(12);
 }
 
-void PageView::navigate(const std::filesystem::path& absoluteFile) {
+void PageView::navigate(const std::filesystem::path& absoluteFile, const std::string& name) {
     requestedFile_ = absoluteFile;
+    requestedName_ = QString::fromStdString(name);
     if (loadPending_)
         return;
     loadPending_ = true;
@@ -46,10 +47,6 @@ QVariant PageView::loadResource(int type, const QUrl&) {
     }
 }
 
-void PageView::nameNextPage(const QString& name) {
-    requestedName_ = name;
-}
-
 void PageView::loadRequestedFile() {
     loadPending_ = false;
     ++loadCount_;
@@ -60,5 +57,5 @@ void PageView::loadRequestedFile() {
     // The name first, so that a screen reader told of the new text finds the
     // view already named for it; setHtml tells it of the text.
     setAccessibleName(requestedName_);
-    setHtml(fromCp1251(bytes ? *bytes : std::string()));
+    setHtml(QString::fromStdString(pageHtml(bytes ? *bytes : std::string())));
 }

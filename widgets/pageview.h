@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "page/pagefile.h"
+#include "pagefile/pagefile.h"
 
 #include <QTextBrowser>
 
@@ -13,12 +13,10 @@ class PageView : public QTextBrowser, public PageDisplay {
 public:
     explicit PageView(QWidget* parent = nullptr);
 
-    void navigate(const std::filesystem::path& absoluteFile) override;
-
-    // What assistive technology calls the page requested next, such as
-    // "Вопрос 6 из 75". The view takes the name on when it loads that page,
-    // together with its text.
-    void nameNextPage(const QString& name);
+    // `name` is what assistive technology calls the page, such as "Вопрос 6
+    // из 75": the view takes it on when it loads the page, together with its
+    // text.
+    void navigate(const std::filesystem::path& absoluteFile, const std::string& name) override;
 
     // Nothing the page names is loaded: no image, style sheet or other
     // resource, from a file, a share (which would hand a host the user's

@@ -5,6 +5,7 @@
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
+#include "widgets/curatorcheckpanel.h"
 #include "widgets/pageview.h"
 
 #include <QButtonGroup>
@@ -29,33 +30,16 @@ constexpr int rowTop(int row) {
     return kFirstRowTop + kRowHeight * row;
 }
 
-// What assistive technology calls the page view, by the page it shows. A
-// question's page carries its number: screen readers read a view like this one
-// by its name and pass over its description.
-QString pageName(PageKind kind, int number = 0, int total = 0) {
-    switch (kind) {
-    case PageKind::Introduction:
-        return QStringLiteral("Инструкция");
-    case PageKind::Question:
-        return QStringLiteral("Вопрос %1 из %2").arg(number).arg(total);
-    case PageKind::Result:
-        break;
-    }
-    return QStringLiteral("Результат");
-}
-
 } // namespace
 
-TestWindow::TestWindow(TestRun& run, const CuratorCheckSetup& curatorCheck) : run_(run) {
+TestWindow::TestWindow(TestRun& run, const CuratorCheck& curatorCheck, bool curatorTools)
+    : run_(run) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тестирование от Кервис"));
     setFont(designlayout::windowFont());
     designlayout::placeWindow(this, 269, 108, 826, 329);
-    createControls(curatorCheck);
+    createControls(curatorCheck, curatorTools);
     accessibility::pressButtonsOnEnter(this);
-    // The introduction page that start-up wrote and showed loads once the
-    // page file is sent to this view.
-    pageView_->nameNextPage(pageName(PageKind::Introduction));
 }
 
 TestWindow::~TestWindow() = default;
@@ -64,7 +48,7 @@ PageDisplay* TestWindow::pageDisplay() {
     return pageView_;
 }
 
-void TestWindow::createControls(const CuratorCheckSetup& curatorCheck) {
+void TestWindow::createControls(const CuratorCheck& curatorCheck, bool curatorTools) {
     // The options are created first so that they lead the tab order.
     createAnswerOptions();
 
@@ -96,7 +80,7 @@ void TestWindow::createControls(const CuratorCheckSetup& curatorCheck) {
     connect(passwordsButton_, &QPushButton::clicked, this,
             dispatched(this, &TestWindow::passwordsClicked));
 
-    curatorCheck_ = new CuratorCheckPanel(this, curatorCheck);
+    curatorCheck_ = new CuratorCheckPanel(this, curatorCheck, curatorTools);
     // A match runs the analysis exactly as a press of the analysis button,
     // whether that button is shown or not.
     connect(curatorCheck_, &CuratorCheckPanel::passwordAccepted, this,
@@ -234,7 +218,6 @@ void TestWindow::showQuestion(const QuestionShown& question) {
         answerOptions_[j]->show();
         answerOptions_[j]->setText(fromCp1251(question.answers[j]));
     }
-    pageView_->nameNextPage(pageName(PageKind::Question, question.pageNumber, question.total));
 }
 
 void TestWindow::placeAnswerOptions(const AnswerRows& rows) {
@@ -271,8 +254,6 @@ void TestWindow::showTestEnd(const PressOutcome& outcome) {
     ofLabel_->hide();
     nextButton_->setText(QStringLiteral("закрыть"));
     nextButton_->move(nextButton_->x(), nextButton_->y() - 30);
-    pageView_->nameNextPage(
-        pageName(outcome.pageKind, outcome.question.pageNumber, outcome.question.total));
 }
 
 void TestWindow::showCorrectCount(const QString& count) {
@@ -293,7 +274,6 @@ void TestWindow::analyseClicked() {
 void TestWindow::analyse() {
     scoreLabel_->show();
     showCorrectCount(QStringLiteral("0"));
-    pageView_->nameNextPage(pageName(PageKind::Result));
-    run_.analyse(toCp1251(codeEdit_->text()),
+    run_.analyse(typedText(codeEdit_->text()),
                  [this](int correct) { showCorrectCount(QString::number(correct)); });
 }

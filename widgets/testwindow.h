@@ -2,11 +2,12 @@
 #pragma once
 
 #include "testrun/testrun.h"
-#include "widgets/curatorcheckpanel.h"
 
 #include <QWidget>
 #include <array>
 
+class CuratorCheck;
+class CuratorCheckPanel;
 class PageDisplay;
 class PageView;
 class QLabel;
@@ -20,8 +21,9 @@ class TestWindow : public QWidget {
     Q_OBJECT
 public:
     // `run` is the run start-up began; the window shows it for the rest of
-    // the process.
-    TestWindow(TestRun& run, const CuratorCheckSetup& curatorCheck);
+    // the process. `curatorCheck` judges the curator check's presses; with
+    // `curatorTools` a shortcut shows its controls.
+    TestWindow(TestRun& run, const CuratorCheck& curatorCheck, bool curatorTools);
     ~TestWindow() override;
 
     // What "Тест" of the generator window shows: the code field and its button,
@@ -54,7 +56,7 @@ private:
         CopyAndAnalyse,
     };
 
-    void createControls(const CuratorCheckSetup& curatorCheck);
+    void createControls(const CuratorCheck& curatorCheck, bool curatorTools);
     void createAnswerOptions();
     void createProgressLabels();
     void createCodeField();

@@ -25,6 +25,11 @@ std::string utf8(const std::string& cp1251Text) {
     return cp1251::toUtf8(cp1251Text);
 }
 
+// ASCII as the page's script hands it over.
+std::u16string typed(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 // The code's name for bank question k: k + 16 in two upper-case hex digits.
 std::string codeOf(int question) {
     char name[3];
@@ -55,16 +60,16 @@ protected:
 
 TEST_F(BrowserRunFixture, StartsOnTheIntroduction) {
     EXPECT_EQ(run.page(), utf8(introductionLine()) + "\r\n");
+    EXPECT_EQ(run.pageName(), "Инструкция");
     EXPECT_NE(run.page().find("Начать тестирование"), std::string::npos);
 }
 
 TEST_F(BrowserRunFixture, APressGivesTheNextQuestionWithItsAnswersTopRowFirst) {
     const PressShown first = press(0);
-    EXPECT_EQ(first.kind, "question");
-    EXPECT_EQ(first.pageKind, "question");
+    EXPECT_EQ(first.kind, PressOutcome::Kind::Question);
+    EXPECT_EQ(first.pageName, "Вопрос 1 из 75");
     EXPECT_EQ(first.number, 1);
     EXPECT_EQ(first.total, 75);
-    EXPECT_EQ(first.pageNumber, 1);
     EXPECT_EQ(first.page, utf8(bank.questionText(74)) + "\r\n");
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(first.answers[row], utf8(bank.answer(74, kOptionInRow[row]))) << "row " << row;
@@ -82,80 +87,39 @@ TEST_F(BrowserRunFixture, AWholeTestRecordsTheOptionInTheCheckedRow) {
         expectedRight += kOptionInRow[row] == 1 ? 1 : 0;
         last = press(row);
         if (step + 1 < kQuestionCount) {
-            ASSERT_EQ(last.kind, "question") << "step " << step;
+            ASSERT_EQ(last.kind, PressOutcome::Kind::Question) << "step " << step;
         }
     }
-    EXPECT_EQ(last.kind, "ended");
-    EXPECT_EQ(last.pageKind, "result");
+    EXPECT_EQ(last.kind, PressOutcome::Kind::TestEnded);
+    EXPECT_EQ(last.pageName, "Результат");
     EXPECT_EQ(last.number, 76);
-    EXPECT_EQ(last.pageNumber, 75);
     EXPECT_EQ(last.resultCode, expectedCode);
     EXPECT_EQ(last.correctCount, expectedRight);
     EXPECT_EQ(last.page, utf8(summaryLine(expectedRight, 75)) + "\r\n");
 
     const PressShown closing = run.press(0);
-    EXPECT_EQ(closing.kind, "closing");
+    EXPECT_EQ(closing.kind, PressOutcome::Kind::Closing);
     run.close();
     // The introduction is written back but not shown: the page shown stays.
     EXPECT_EQ(run.page(), last.page);
 }
 
 TEST_F(BrowserRunFixture, TheAnalysisOfARightGroupCountsIt) {
-    const AnalysisShown shown = run.analyse(codeOf(3) + "1");
+    const AnalysisShown shown = run.analyse(typed(codeOf(3) + "1"));
     EXPECT_EQ(shown.correctCount, 1);
     EXPECT_EQ(shown.error, "");
     EXPECT_NE(shown.page.find("код неполный, в нём ответов: 1 из 75"), std::string::npos)
         << shown.page;
+    EXPECT_EQ(shown.pageName, "Результат");
 }
 
 TEST_F(BrowserRunFixture, AnAnalysisStoppedByTheCodeKeepsWhatItShowedAndNamesTheFault) {
     const std::string wrongGroup = codeOf(5) + "2";
-    const AnalysisShown shown = run.analyse(codeOf(3) + "1" + wrongGroup + codeOf(6) + "x");
+    const AnalysisShown shown = run.analyse(typed(codeOf(3) + "1" + wrongGroup + codeOf(6) + "x"));
     EXPECT_EQ(shown.correctCount, 1);
     EXPECT_EQ(shown.error, "'x' is not a valid integer value.");
     EXPECT_NE(shown.page.find(utf8(bank.answer(5, 2))), std::string::npos) << shown.page;
     EXPECT_EQ(shown.page.find("код неполный"), std::string::npos) << shown.page;
-}
-
-struct CodeFieldCase {
-    const char* utf8;
-    const char* bytes;
-};
-
-const CodeFieldCase kCodeFields[] = {
-    {"105", "105"},
-    {"Жж", "\xC6\xE6"},
-    {"€ ", "\x88 "},
-    {"a😀b", "a?b"},
-    {"\xFF", "?"},
-    // A lone surrogate, which a string of the page's script may hold.
-    {"\xED\xA0\x80", "?"},
-    {"", ""},
-};
-
-// The case as a failure's report and the suite's list name it: the field's
-// bytes in hexadecimal, since some are no valid UTF-8.
-void PrintTo(const CodeFieldCase& field, std::ostream* out) {
-    *out << "field";
-    if (*field.utf8 == '\0')
-        *out << " empty";
-    for (const char* byte = field.utf8; *byte != '\0'; ++byte) {
-        const auto value = static_cast<unsigned char>(*byte);
-        *out << ' ' << "0123456789ABCDEF"[value >> 4] << "0123456789ABCDEF"[value & 0xF];
-    }
-}
-
-class CodeField : public ::testing::TestWithParam<CodeFieldCase> {};
-
-TEST_P(CodeField, TurnsEveryCharacterWithoutACodeIntoAQuestionMark) {
-    EXPECT_EQ(codeFieldBytes(GetParam().utf8), GetParam().bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, CodeField, ::testing::ValuesIn(kCodeFields));
-
-TEST(PageHtml, EndsEveryLineWithCrLfAsThePageFileDoes) {
-    EXPECT_EQ(pageHtml({}), "");
-    EXPECT_EQ(pageHtml({"a", "\xC6"}), "a\r\nЖ\r\n");
 }
 
 } // namespace

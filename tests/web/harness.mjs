@@ -2,7 +2,7 @@
 // What the browser tests share: the site served from build/web on a free
 // loopback port, Debian's Chromium and Firefox ESR driven by puppeteer-core,
 // the bank read from data/questions.txt (not from the build), axe-core, and
-// the desktop's analysis through build/web-native/kervistest-analyse-code.
+// the desktop's analysis through build/debug/tests/kervistest-analyse-code.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -13,7 +13,7 @@ import { createSiteServer, listen } from '../../web/serve.mjs';
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE = process.env.KERVISTEST_WEB_SITE ?? path.join(ROOT, 'build/web');
 const ANALYSE_CODE =
-    process.env.KERVISTEST_ANALYSE_CODE ?? path.join(ROOT, 'build/web-native/kervistest-analyse-code');
+    process.env.KERVISTEST_ANALYSE_CODE ?? path.join(ROOT, 'build/debug/tests/kervistest-analyse-code');
 
 export const BROWSERS = ['chromium', 'firefox'];
 const asRoot = process.getuid?.() === 0;

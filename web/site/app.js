@@ -29,6 +29,8 @@ function loadModule() {
     moduleReady ??= import('./kervistest.js').then((kervistest) => kervistest.default());
     return moduleReady;
 }
+// The module once loaded, and the run it holds.
+let rules = null;
 let run = null;
 
 function showLoadError() {
@@ -61,17 +63,10 @@ function keptNodes(source) {
     return kept;
 }
 
-// What assistive technology calls the page area, by the page it shows.
-function namePage(kind, number, total) {
-    if (kind === 'introduction')
-        pageName.textContent = 'Инструкция';
-    else if (kind === 'question')
-        pageName.textContent = `Вопрос ${number} из ${total}`;
-    else
-        pageName.textContent = 'Результат';
-}
-
-function showPage(html) {
+// The page the run's view shows, and what assistive technology calls the page
+// area by it.
+function showPage(name, html) {
+    pageName.textContent = name;
     const parsed = new DOMParser().parseFromString(html, 'text/html');
     pageText.replaceChildren(...keptNodes(parsed.body));
 }
@@ -85,14 +80,13 @@ function showCorrectCount(count) {
 }
 
 // The test screen as a fresh start shows it: the introduction and "Начать тестирование".
-function resetTestScreen(introduction) {
+function resetTestScreen() {
     for (const id of ['progress', 'score', 'code-row', 'answers'])
         element(id).hidden = true;
     options[0].checked = true;
     nextButton.textContent = 'Начать тестирование';
     showError('');
-    namePage('introduction');
-    showPage(introduction);
+    showPage(run.pageName(), run.page());
 }
 
 function checkedRow() {
@@ -111,8 +105,7 @@ function showQuestion(shown) {
     });
     options[0].checked = true;
     answers.hidden = false;
-    namePage(shown.pageKind, shown.pageNumber, shown.total);
-    showPage(shown.page);
+    showPage(shown.pageName, shown.page);
 }
 
 function showTestEnd(shown) {
@@ -147,12 +140,12 @@ function closeTest() {
 function nextClicked() {
     showError('');
     const shown = run.press(checkedRow());
-    if (shown.kind === 'closing') {
+    if (shown.kind === rules.PressKind.Closing) {
         closeTest();
         return;
     }
     showQuestion(shown);
-    if (shown.kind === 'ended') {
+    if (shown.kind === rules.PressKind.TestEnded) {
         showTestEnd(shown);
     } else {
         // As on the desktop: the checked top answer has the focus, the arrow
@@ -169,10 +162,9 @@ function copyClicked() {
     showError('');
     element('score').hidden = false;
     showCorrectCount(0);
-    namePage('result');
     const analysis = run.analyse(codeField.value);
     showCorrectCount(analysis.correctCount);
-    showPage(analysis.page);
+    showPage(analysis.pageName, analysis.page);
     showError(analysis.error);
 }
 
@@ -181,15 +173,15 @@ async function enterClicked() {
     const entry = screens.entry.section;
     entry.setAttribute('aria-busy', 'true');
     try {
-        const kervistest = await loadModule();
-        run ??= new kervistest.BrowserRun();
+        rules = await loadModule();
+        run ??= new rules.BrowserRun();
     } catch {
         showLoadError();
         return;
     } finally {
         entry.removeAttribute('aria-busy');
     }
-    resetTestScreen(run.page());
+    resetTestScreen();
     showScreen('test');
     nextButton.focus();
 }
