@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "analysis/analysis.h"
+#include "expectedpage.h"
 
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
@@ -25,31 +26,11 @@ const QuestionBank& bank() {
     return QuestionBank::builtIn();
 }
 
-// The page texts, written here in UTF-8.
-std::string cp(std::string_view utf8) {
-    auto bytes = cp1251::fromUtf8(utf8);
-    if (!bytes)
-        throw std::logic_error("test text without a Windows-1251 code");
-    return *bytes;
-}
-
-// Spelled with the byte itself: a Latin "o" in its place would look the same on screen.
-std::string allCorrectLine() {
-    return cp("Все ответы верны 0_") + "\xEE" + " ??? <br><br>";
-}
-
-std::string questionLine(int k) {
-    return cp("<b>Вопрос:</b> ") + bank().questionText(k) + "<br>";
-}
-
-std::string unknownQuestionLine(const std::string& shownCode) {
-    return cp("<b>Вопрос:</b> неизвестный код вопроса «") + shownCode + cp("»<br>");
-}
-
-std::string incompleteLine(int answers) {
-    return cp("<br><b>Внимание:</b> код неполный, в нём ответов: ") + std::to_string(answers) +
-           cp(" из 75<br>");
-}
+using expectedpage::allCorrectLine;
+using expectedpage::cp;
+using expectedpage::incompleteLine;
+using expectedpage::questionLine;
+using expectedpage::unknownQuestionLine;
 
 std::string fileBytes(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -110,18 +91,16 @@ public:
         code_ += questionCode(k) + digit;
         ++groups_;
         ++wrongGroups_;
-        lines_.push_back(questionLine(k));
-        if (digit >= '2' && digit <= '4')
-            lines_.push_back(cp("<b>Ответ:</b> ") + bank().answer(k, digit - '0'));
-        lines_.push_back(cp("<br><b>Верный ответ:</b> ") + bank().answer(k, 1) + "<br><br>");
+        const std::vector<std::string> lines = expectedpage::wrongGroupLines(k, digit);
+        lines_.insert(lines_.end(), lines.begin(), lines.end());
         return *this;
     }
     CodeBuilder& unknown(const std::string& codeChars, char digit, const std::string& shownCode) {
         code_ += codeChars + digit;
         ++groups_;
         ++wrongGroups_;
-        lines_.push_back(unknownQuestionLine(shownCode));
-        lines_.push_back(cp("<br><b>Верный ответ:</b> неизвестен<br><br>"));
+        const std::vector<std::string> lines = expectedpage::unknownGroupLines(shownCode);
+        lines_.insert(lines_.end(), lines.begin(), lines.end());
         return *this;
     }
     // Characters the analysis must not read as a group.

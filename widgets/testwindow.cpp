@@ -2,12 +2,14 @@
 #include "testwindow.h"
 
 #include "ui/accessibility.h"
+#include "ui/codefield.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
 #include "ui/textconv.h"
 #include "widgets/curatorcheckpanel.h"
 #include "widgets/pageview.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -115,7 +117,7 @@ void TestWindow::createProgressLabels() {
 }
 
 void TestWindow::createCodeField() {
-    codeEdit_ = named(new QLineEdit(QStringLiteral("Сюда ввести код"), this), "Edit1");
+    codeEdit_ = named(new CodeField(QStringLiteral("Сюда ввести код"), this), "Edit1");
     designlayout::placeControl(codeEdit_, 56, 112, 609, 21);
     codeEdit_->setAccessibleName(QStringLiteral("Код результата"));
     codeEdit_->hide();
@@ -214,24 +216,36 @@ void TestWindow::showQuestion(const QuestionShown& question) {
     placeAnswerOptions(question.rows);
     QRadioButton* top = answerOptions_[question.topOption - 1];
     top->setChecked(true);
-    for (int j = 0; j < 4; ++j) {
-        answerOptions_[j]->show();
-        answerOptions_[j]->setText(fromCp1251(question.answers[j]));
+    // Top row first: what assistive technology hears of the options comes in
+    // the order a sighted testee reads them, never in the order of the
+    // answers, whose first is the right one.
+    for (int row = 0; row < 4; ++row) {
+        const int option = optionInRow(question.rows, row);
+        answerOptions_[option - 1]->show();
+        answerOptions_[option - 1]->setText(fromCp1251(question.answers[option - 1]));
     }
 }
 
 void TestWindow::placeAnswerOptions(const AnswerRows& rows) {
-    for (int j = 0; j < 4; ++j)
-        answerOptions_[j]->move(answerOptions_[j]->x(), rowTop(rows[j]));
+    std::array<QRadioButton*, 4> inRows{};
+    for (int row = 0; row < 4; ++row)
+        inRows[row] = answerOptions_[optionInRow(rows, row) - 1];
+    for (int row = 0; row < 4; ++row)
+        inRows[row]->move(inRows[row]->x(), rowTop(row));
+    // Assistive technology reads a window's controls in the order of its
+    // children, which was the order they were made in: q1, the right answer,
+    // first. The options stand among the children in row order instead, top
+    // first, still ahead of the page view.
+    inRows[3]->stackUnder(pageView_);
+    for (int row = 2; row >= 0; --row)
+        inRows[row]->stackUnder(inRows[row + 1]);
+    QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
     // The options lead the tab order (they were created first); moving each
     // after the one above it puts them in row order.
-    QWidget* previous = answerOptions_[optionInRow(rows, 0) - 1];
-    for (int row = 1; row < 4; ++row) {
-        QWidget* option = answerOptions_[optionInRow(rows, row) - 1];
-        setTabOrder(previous, option);
-        previous = option;
-    }
-    setTabOrder(previous, nextButton_);
+    for (int row = 1; row < 4; ++row)
+        setTabOrder(inRows[row - 1], inRows[row]);
+    setTabOrder(inRows[3], nextButton_);
 }
 
 void TestWindow::showTestEnd(const PressOutcome& outcome) {
