@@ -6,8 +6,14 @@ as a screen reader reads them, while it drives the program by keyboard alone.
 Run by scripts/read-accessibility, which starts the program on a virtual
 display with a session bus. Prints, for each state, every shown control with
 its role, name, description, states, label relation and text. With --orca the
-keys' times are written to the file Orca's speech is merged with.
+keys' times are written to the file Orca's speech is merged with. The flow
+"answers" reads the four options of 40 questions in the order the bus gives
+them and fails unless that is their order on screen, top first; it counts how
+often the right answer (from data/questions.txt) comes first.
 """
+
+import os
+import re
 
 import subprocess
 from datetime import datetime
@@ -141,4 +147,54 @@ def curator(app):
     read(app, "Тестирование от Кервис", "the code field and the curator check")
 
 
-{"testee": testee, "curator": curator}[sys.argv[1]](application("Kervistest"))
+def plain(text):
+    return re.sub(r"\s+", " ", re.sub(r"<[^>]*>", " ", text)).strip()
+
+
+def answers(app):
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    with open(os.path.join(root, "data", "questions.txt"), encoding="utf-8-sig") as bank_file:
+        bank = bank_file.read().splitlines()
+    right_by_question = {plain(bank[5 * k]): bank[5 * k + 1] for k in range(75)}
+    focus("Вход")
+    key("Return")
+    focus("Тестирование от Кервис")
+    key("space")
+    questions = 40
+    in_screen_order = 0
+    right_first = 0
+    for number in range(1, questions + 1):
+        window = shown_window(app, "Тестирование от Кервис")
+        time.sleep(0.3)
+        options = []
+        question = None
+        for i in range(window.childCount):
+            child = window.getChildAtIndex(i)
+            if child is None or not child.getState().contains(SHOWN):
+                continue
+            if child.getRole() == pyatspi.ROLE_RADIO_BUTTON:
+                top = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+                options.append((child.name, top, child.getIndexInParent()))
+            elif "Text" in pyatspi.listInterfaces(child) and child.name.startswith("Вопрос"):
+                text = child.queryText()
+                question = plain(text.getText(0, text.characterCount))
+        right = right_by_question.get(question)
+        tops = [top for _, top, _ in options]
+        ordered = len(options) == 4 and tops == sorted(tops)
+        in_screen_order += ordered
+        first_is_right = bool(options) and options[0][0] == right
+        right_first += first_is_right
+        if right is None:
+            sys.exit("read-accessibility: question %d is not in the bank: %r" % (number, question))
+        print("question %2d: read %s%s%s" % (
+            number, " | ".join(name[:24] for name, _, _ in options),
+            "" if ordered else "  NOT IN SCREEN ORDER",
+            "  (right answer first)" if first_is_right else ""))
+        key("Tab", "space", pause=QUICK_PAUSE)  # "продолжить"
+    print("%d of %d questions read in screen order; the right answer read first in %d "
+          "(chance: about %d)" % (in_screen_order, questions, right_first, questions // 4))
+    if in_screen_order != questions:
+        sys.exit(1)
+
+
+{"testee": testee, "curator": curator, "answers": answers}[sys.argv[1]](application("Kervistest"))
