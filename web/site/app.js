@@ -154,6 +154,26 @@ function nextClicked() {
     }
 }
 
+// A click or the focus selects the whole code field, so that a paste or the
+// first key typed replaces the code instead of joining it; once the field
+// has the focus, a click places the cursor as usual.
+function selectWholeFieldOnFocus(field) {
+    let clickGaveFocus = false;
+    field.addEventListener('pointerdown', () => {
+        clickGaveFocus = document.activeElement !== field;
+    });
+    field.addEventListener('focus', () => field.select());
+    field.addEventListener('pointerup', (event) => {
+        // The click's own pointerup would put a cursor in place of the
+        // selection; a drag that selected part of the code keeps it.
+        if (clickGaveFocus && field.selectionStart === field.selectionEnd) {
+            event.preventDefault();
+            field.select();
+        }
+        clickGaveFocus = false;
+    });
+}
+
 function copyClicked() {
     // The caption promises a copy: the code goes to the clipboard, to be sent
     // to the curator, before the analysis runs. A browser that refuses leaves
@@ -205,6 +225,7 @@ if (window.top === window.self) {
     element('back').addEventListener('click', showEntry);
     nextButton.addEventListener('click', nextClicked);
     copyButton.addEventListener('click', copyClicked);
+    selectWholeFieldOnFocus(codeField);
     // The service worker keeps the site for a start without the network; it
     // is set up once the page has loaded and the browser is idle.
     if ('serviceWorker' in navigator) {
