@@ -38,7 +38,7 @@ void BM_AccessNumber(benchmark::State& state) {
 BENCHMARK(BM_AccessNumber)->Arg(8)->Arg(32)->Arg(1600);
 
 void BM_NumberText(benchmark::State& state) {
-    const long double value = nickCodeNumber(cyrillicNick(8)) * 70.0L;
+    const ExtendedValue value = timeSumProduct(70, nickCodeNumber(cyrillicNick(8)));
     for (auto _ : state)
         benchmark::DoNotOptimize(numberText(value, ','));
 }
