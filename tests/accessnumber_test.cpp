@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "access/accessnumber.h"
+#include "accessnumbermodel.h"
 #include "common/kervistesterror.h"
 
 #include <gtest/gtest.h>
