@@ -100,9 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MpfrRandomNicksTest,
                              return accessmodel::blockName(info.param);
                          });
 
-TEST_F(MpfrModelTest, CraftedNicksMatchMpfr) {
-    accessmodel::expectCraftedNicksMatch(model_);
+class MpfrCraftedNicksTest : public MpfrModelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MpfrCraftedNicksTest, MatchMpfr) {
+    accessmodel::expectCraftedNicksMatch(model_, GetParam(), accessmodel::kCraftedNickParts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, MpfrCraftedNicksTest,
+                         ::testing::Range(0, accessmodel::kCraftedNickParts));
 
 TEST_F(MpfrModelTest, CraftedValuesMatchMpfr) {
     accessmodel::expectCraftedValuesMatch(model_);

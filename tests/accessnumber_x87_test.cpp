@@ -131,9 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Blocks, X87RandomNicksTest,
                              return accessmodel::blockName(info.param);
                          });
 
-TEST_F(X87ModelTest, CraftedNicksMatchTheX87) {
-    accessmodel::expectCraftedNicksMatch(model_);
+class X87CraftedNicksTest : public X87ModelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(X87CraftedNicksTest, MatchTheX87) {
+    accessmodel::expectCraftedNicksMatch(model_, GetParam(), accessmodel::kCraftedNickParts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, X87CraftedNicksTest,
+                         ::testing::Range(0, accessmodel::kCraftedNickParts));
 
 TEST_F(X87ModelTest, CraftedValuesMatchTheX87) {
     accessmodel::expectCraftedValuesMatch(model_);
@@ -144,13 +149,13 @@ TEST_F(X87ModelTest, ProductsAtTheOverflowEdgeMatchTheX87) {
 }
 
 // At 53 bits the x87 rounds each step like double: long double code gives
-// other numbers there, while the program's integers do not notice.
+// other numbers there, and the comparison finds them, while the program's
+// integers do not notice.
 TEST(X87LoweredPrecisionTest, ChangesTheX87ButNotTheProgram) {
     std::vector<std::string> nicks = accessmodel::randomNicks(1, 100, 1700);
     for (const std::string& nick : accessmodel::randomNicks(9, 300, 24))
         nicks.push_back(nick);
-
-    // Whatever each way gives: a text or the error.
+    // Whatever the program gives: a text or the error.
     const auto programTexts = [&nicks] {
         std::vector<std::string> texts;
         for (const std::string& nick : nicks) {
@@ -164,25 +169,14 @@ TEST(X87LoweredPrecisionTest, ChangesTheX87ButNotTheProgram) {
         }
         return texts;
     };
-    const auto x87Products = [&nicks] {
-        std::vector<long double> products;
-        for (const std::string& nick : nicks) {
-            const long double reading = x87Reading(nickCodeText(nick));
-            for (const int sum : accessmodel::everyTimeSum())
-                products.push_back(static_cast<long double>(sum) * reading);
-        }
-        return products;
-    };
 
     std::vector<std::string> texts64;
-    std::vector<long double> products64;
     {
         const X87Precision precision(kPrecision64Bits);
         texts64 = programTexts();
-        products64 = x87Products();
     }
     std::vector<std::string> texts53;
-    std::vector<long double> products53;
+    long naiveMismatches = 0;
     {
         const X87Precision precision(kPrecision53Bits);
         // The lowered setting is in force: 1 + 2^-60 needs 61 bits.
@@ -190,21 +184,20 @@ TEST(X87LoweredPrecisionTest, ChangesTheX87ButNotTheProgram) {
         volatile long double tiny = 0x1p-60L;
         ASSERT_EQ(one + tiny, 1.0L) << "the precision control was not lowered";
         texts53 = programTexts();
-        products53 = x87Products();
+        X87Model model;
+        accessmodel::Comparison comparison(model);
+        for (const std::string& nick : nicks)
+            comparison.nick(nick, accessmodel::everyTimeSum());
+        naiveMismatches = comparison.mismatches();
     }
 
-    const X87Precision precision(kPrecision64Bits);
     ASSERT_EQ(texts53.size(), texts64.size());
-    ASSERT_EQ(products53.size(), texts64.size());
     int programChanged = 0;
-    int x87Changed = 0;
-    for (std::size_t i = 0; i < texts64.size(); ++i) {
+    for (std::size_t i = 0; i < texts64.size(); ++i)
         programChanged += texts53[i] != texts64[i] ? 1 : 0;
-        x87Changed += products53[i] != products64[i] ? 1 : 0;
-    }
     EXPECT_EQ(programChanged, 0);
-    // Most long nicks read otherwise at 53 bits.
-    EXPECT_GT(x87Changed, static_cast<int>(texts64.size()) / 10);
+    // Every long nick, and most short ones, read otherwise at 53 bits.
+    EXPECT_GT(naiveMismatches, static_cast<long>(nicks.size()) / 2);
 }
 
 } // namespace

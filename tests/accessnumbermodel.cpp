@@ -137,8 +137,13 @@ std::string movedBy(std::string digits, int amount, std::size_t power) {
 
 // The smallest exact result that rounds to infinity, 2^16384 - 2^16319 (half
 // a unit above the largest value), and the largest value, 2^16384 - 2^16320.
+const Decimal& overflowThreshold() {
+    static const Decimal threshold = minus(powerOfTwo(16384), powerOfTwo(16319));
+    return threshold;
+}
+
 const std::string& overflowThresholdDigits() {
-    static const std::string digits = digitsOf(minus(powerOfTwo(16384), powerOfTwo(16319)));
+    static const std::string digits = digitsOf(overflowThreshold());
     return digits;
 }
 
@@ -256,8 +261,7 @@ std::vector<NickCase> craftedNicks() {
         if (sum == 0)
             continue;
         const auto divisor = static_cast<std::uint32_t>(sum < 0 ? -sum : sum);
-        const std::string edge =
-            digitsOf(dividedBy(minus(powerOfTwo(16384), powerOfTwo(16319)), divisor));
+        const std::string edge = digitsOf(dividedBy(overflowThreshold(), divisor));
         for (const std::string& digits : neighbours(edge))
             codeText("threshold / " + std::to_string(divisor), digits, {sum - 1, sum, sum + 1});
     }
@@ -427,7 +431,7 @@ std::vector<ExtendedValue> overflowEdgeValues(int timeSum) {
 
 void Comparison::nick(const std::string& nick, const std::vector<int>& timeSums) {
     const std::string codeText = nickCodeText(nick);
-    const std::string what = describeCodeText(codeText);
+    codeText_ = &codeText;
     bool refused = false;
     std::string message;
     ExtendedValue reading;
@@ -441,53 +445,58 @@ void Comparison::nick(const std::string& nick, const std::vector<int>& timeSums)
     if (refused || !modelReads) {
         ++cases_;
         if (refused == modelReads)
-            mismatch(what + (refused ? ": refused, the model reads " + describe(model_.reading())
-                                     : ": read as " + describe(reading) + ", the model overflows"));
+            mismatch(subject() +
+                     (refused ? ": refused, the model reads " + describe(model_.reading())
+                              : ": read as " + describe(reading) + ", the model overflows"));
         else if (message != "'" + codeText + "' is not a valid floating point value")
-            mismatch(what + ": refused with " + message.substr(0, 60));
-        return;
-    }
-    if (reading != model_.reading()) {
+            mismatch(subject() + ": refused with " + message.substr(0, 60));
+    } else if (reading != model_.reading()) {
         ++cases_;
-        mismatch(what + ": read as " + describe(reading) + ", the model " +
+        mismatch(subject() + ": read as " + describe(reading) + ", the model " +
                  describe(model_.reading()));
-        return;
-    }
-    products(what, reading, timeSums);
-    // The whole derivation is those steps.
-    if (!timeSums.empty()) {
-        std::string whole;
-        try {
-            whole = accessNumber(nick, timeSums.front(), ',');
-        } catch (const KervisError& error) {
-            whole = error.message();
+    } else {
+        products(reading, timeSums);
+        // The whole derivation is those steps.
+        if (!timeSums.empty()) {
+            std::string whole;
+            try {
+                whole = accessNumber(nick, timeSums.front(), ',');
+            } catch (const KervisError& error) {
+                whole = error.message();
+            }
+            std::string steps;
+            try {
+                steps = numberText(timeSumProduct(timeSums.front(), reading), ',');
+            } catch (const KervisError& error) {
+                steps = error.message();
+            }
+            if (whole != steps)
+                mismatch(subject() + ": AccessNumber " + whole + ", its steps " + steps);
         }
-        std::string steps;
-        try {
-            steps = numberText(timeSumProduct(timeSums.front(), reading), ',');
-        } catch (const KervisError& error) {
-            steps = error.message();
-        }
-        if (whole != steps)
-            mismatch(what + ": AccessNumber " + whole + ", its steps " + steps);
     }
+    codeText_ = nullptr;
 }
 
 void Comparison::value(const ExtendedValue& value, const std::vector<int>& timeSums) {
+    value_ = value;
     model_.set(value);
     if (model_.reading() != value) {
         ++cases_;
         mismatch("the model took " + describe(value) + " as " + describe(model_.reading()));
         return;
     }
-    products("value " + describe(value), value, timeSums);
+    products(value, timeSums);
 }
 
-void Comparison::products(const std::string& what, const ExtendedValue& reading,
-                          const std::vector<int>& timeSums) {
+std::string Comparison::subject() const {
+    return codeText_ != nullptr ? describeCodeText(*codeText_) : "value " + describe(value_);
+}
+
+void Comparison::products(const ExtendedValue& reading, const std::vector<int>& timeSums) {
     for (const int sum : timeSums) {
         ++cases_;
-        const std::string where = what + ", TimeSum " + std::to_string(sum);
+        // Written out for a mismatch only: most cases have none.
+        const auto where = [this, sum] { return subject() + ", TimeSum " + std::to_string(sum); };
         bool overflow = false;
         ExtendedValue product;
         try {
@@ -495,17 +504,17 @@ void Comparison::products(const std::string& what, const ExtendedValue& reading,
         } catch (const KervisError& error) {
             overflow = true;
             if (error.message() != "Floating point overflow")
-                mismatch(where + ": " + error.message());
+                mismatch(where() + ": " + error.message());
         }
         const bool modelFinite = model_.multiply(sum);
         if (overflow || !modelFinite) {
             if (overflow == modelFinite)
-                mismatch(where + (overflow ? ": overflow, the model " + describe(model_.product())
-                                           : ": " + describe(product) + ", the model overflows"));
+                mismatch(where() + (overflow ? ": overflow, the model " + describe(model_.product())
+                                             : ": " + describe(product) + ", the model overflows"));
             continue;
         }
         if (product != model_.product()) {
-            mismatch(where + ": " + describe(product) + ", the model " +
+            mismatch(where() + ": " + describe(product) + ", the model " +
                      describe(model_.product()));
             continue;
         }
@@ -515,7 +524,7 @@ void Comparison::products(const std::string& what, const ExtendedValue& reading,
         const std::string text = numberText(product, ',');
         if (text != expected) {
             std::ostringstream line;
-            line << where << ": " << text << ", the model " << expected << " from " << formed;
+            line << where() << ": " << text << ", the model " << expected << " from " << formed;
             mismatch(line.str());
         }
     }
@@ -547,6 +556,10 @@ std::string blockName(const RandomBlock& block) {
     return "Seed" + std::to_string(block.seed) + "UpTo" + std::to_string(block.longest);
 }
 
+void PrintTo(const RandomBlock& block, std::ostream* out) {
+    *out << block.count << " nicks of 1 to " << block.longest << " bytes, seed " << block.seed;
+}
+
 void expectRandomBlockMatches(Model& model, const RandomBlock& block) {
     Comparison comparison(model);
     for (const std::string& nick : randomNicks(block.seed, block.count, block.longest))
@@ -555,12 +568,14 @@ void expectRandomBlockMatches(Model& model, const RandomBlock& block) {
     EXPECT_GE(comparison.cases(), block.count);
 }
 
-void expectCraftedNicksMatch(Model& model) {
+void expectCraftedNicksMatch(Model& model, int part, int parts) {
     Comparison comparison(model);
-    for (const NickCase& c : craftedNicks())
-        comparison.nick(c.nick, c.timeSums);
+    const std::vector<NickCase> cases = craftedNicks();
+    for (std::size_t i = static_cast<std::size_t>(part); i < cases.size();
+         i += static_cast<std::size_t>(parts))
+        comparison.nick(cases[i].nick, cases[i].timeSums);
     EXPECT_EQ(comparison.mismatches(), 0) << comparison.report();
-    EXPECT_GT(comparison.cases(), 10000);
+    EXPECT_GT(comparison.cases(), 5000);
 }
 
 void expectCraftedValuesMatch(Model& model) {

@@ -83,10 +83,15 @@ struct RandomBlock {
 // that run side by side.
 const std::vector<RandomBlock>& randomBlocks();
 std::string blockName(const RandomBlock& block);
+// Shown by GoogleTest as what it draws.
+void PrintTo(const RandomBlock& block, std::ostream* out);
 
 // The checks of each model's suite, as GoogleTest expectations.
 void expectRandomBlockMatches(Model& model, const RandomBlock& block);
-void expectCraftedNicksMatch(Model& model);
+// Every parts-th crafted nick from the part-th on, so that the parts run side
+// by side.
+void expectCraftedNicksMatch(Model& model, int part, int parts);
+constexpr int kCraftedNickParts = 4;
 void expectCraftedValuesMatch(Model& model);
 // For every TimeSum, values whose products straddle the overflow edge.
 void expectOverflowEdgesMatch(Model& model);
@@ -107,11 +112,14 @@ public:
     std::string report() const;
 
 private:
-    void products(const std::string& what, const ExtendedValue& reading,
-                  const std::vector<int>& timeSums);
+    void products(const ExtendedValue& reading, const std::vector<int>& timeSums);
+    // What the case is about: the nick's code text or the value.
+    std::string subject() const;
     void mismatch(const std::string& text);
 
     Model& model_;
+    const std::string* codeText_ = nullptr;
+    ExtendedValue value_;
     long cases_ = 0;
     long mismatches_ = 0;
     std::vector<std::string> kept_;
