@@ -352,7 +352,7 @@ void subtract(Words& a, const Words& b) {
 }
 
 Words powerOfFive(unsigned power) {
-    constexpr uint64_t kFiveTo27 = 7450580596923828125ULL; // the largest that fits 63 bits
+    constexpr uint64_t kFiveTo27 = 7450580596923828125ULL; // the largest power in 64 bits
     Words result{1};
     for (; power >= 27; power -= 27)
         multiplyBy(result, kFiveTo27);
@@ -473,11 +473,17 @@ ExtendedValue nickCodeNumber(std::string_view nickCp1251) {
     const std::string text = nickCodeText(nickCp1251);
     if (text.empty())
         throw invalidFloatError(text);
-    // Times ten, then the digit, each rounded. The reading has passed the
-    // largest value and become infinite when a step leaves the range: the text
-    // is no number of the format. It only grows from there.
-    ExtendedValue value;
+    // Times ten, then the digit, each rounded. While the value fits 64 bits
+    // nothing rounds: whole-number arithmetic is the same.
+    constexpr uint64_t kTimesTenFits = (~uint64_t{0} - 9) / 10;
+    uint64_t whole = 0;
     std::size_t next = 0;
+    while (next < text.size() && whole <= kTimesTenFits)
+        whole = whole * 10 + static_cast<uint64_t>(text[next++] - '0');
+    // The reading has passed the largest value and become infinite when a
+    // step leaves the range: the text is no number of the format. It only
+    // grows from there.
+    ExtendedValue value = ExtendedValue::of(whole, 0);
     while (next < text.size() && value.exponent < kDigitsVanishFromExponent) {
         if (!value.isZero()) {
             multiplyByTen(value.significand, value.exponent);
