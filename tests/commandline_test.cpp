@@ -4,6 +4,7 @@
 
 #include "bank/bankfingerprint.h"
 #include "common/version.h"
+#include "programcommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +38,16 @@ QProcessEnvironment withoutDisplay(const QString& platform) {
 
 class CommandLineTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { ASSERT_TRUE(directory_.isValid()); }
+    void SetUp() override {
+        SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
+        ASSERT_TRUE(directory_.isValid());
+    }
 
     ProgramRun run(const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
         process.setWorkingDirectory(directory_.path());
-        process.start(QString::fromLocal8Bit(kProgram), arguments);
+        startProgram(process, kProgram, arguments);
         EXPECT_TRUE(process.waitForStarted());
         EXPECT_TRUE(process.waitForFinished(30000));
         ProgramRun result;
@@ -135,9 +139,9 @@ TEST_P(CommandLineTest, QtOptionsReachQt) {
     QProcess process;
     process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
     process.setWorkingDirectory(directory_.path());
-    process.start(QString::fromLocal8Bit(kProgram),
-                  {QStringLiteral("-platform"), QStringLiteral("offscreen"),
-                   QStringLiteral("-qwindowtitle"), QStringLiteral("--version")});
+    startProgram(process, kProgram,
+                 {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                  QStringLiteral("-qwindowtitle"), QStringLiteral("--version")});
     ASSERT_TRUE(process.waitForStarted());
     EXPECT_FALSE(process.waitForFinished(1500)) << "ended with " << process.exitCode() << ": "
                                                 << process.readAllStandardError().toStdString();

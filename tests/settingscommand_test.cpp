@@ -4,6 +4,7 @@
 
 #include "access/curatorcheck.h"
 #include "common/version.h"
+#include "programcommand.h"
 #include "secrets/curatorsecrets.h"
 #include "settingsfile/deploymentsettings.h"
 
@@ -101,7 +102,12 @@ public:
         for (std::string& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(kCommand), nullptr};
+        std::vector<std::string> command = programCommand(kCommand);
+        std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
+        for (std::string& word : command)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
 
         child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
@@ -112,10 +118,10 @@ public:
                 close(errorPipe[1]);
             }
             if (!underShell) {
-                execve(kCommand, argv, envp.data());
+                execve(argv[0], argv.data(), envp.data());
                 _exit(127);
             }
-            runShell(argv, envp.data());
+            runShell(argv.data(), envp.data());
         }
         if (child_ < 0)
             ADD_FAILURE() << "forkpty: " << std::strerror(errno);
@@ -185,7 +191,7 @@ private:
             signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, getpid());
             signal(SIGTTOU, SIG_DFL);
-            execve(kCommand, argv, envp);
+            execve(argv[0], argv, envp);
             _exit(127);
         }
         setpgid(job, job);
@@ -265,7 +271,7 @@ protected:
         process.setProcessEnvironment(environment);
         if (launch.umask)
             process.setChildProcessModifier([mask = *launch.umask] { ::umask(mask); });
-        process.start(QString::fromLocal8Bit(kCommand), arguments);
+        startProgram(process, kCommand, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input.data(), static_cast<qint64>(input.size()));
         process.closeWriteChannel();
@@ -333,6 +339,7 @@ protected:
 };
 
 TEST_F(SettingsCommandTest, ScriptedInputWritesTheUsersFile) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const CommandRun result = run({}, kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find(userFile().toStdString()), std::string::npos) << result.out;
@@ -344,6 +351,7 @@ TEST_F(SettingsCommandTest, ScriptedInputWritesTheUsersFile) {
 }
 
 TEST_F(SettingsCommandTest, AnotherFileKeepsWhatItHeld) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile()).path()));
     {
         QSettings existing(otherFile(), QSettings::IniFormat);
@@ -369,6 +377,7 @@ TEST_F(SettingsCommandTest, AnotherFileKeepsWhatItHeld) {
 }
 
 TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     struct Case {
         std::string input;
         std::string message;
@@ -412,6 +421,7 @@ TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
 }
 
 TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const std::string secrets = kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n";
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("--file")},
@@ -425,6 +435,7 @@ TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
 }
 
 TEST_F(SettingsCommandTest, VersionAndHelpWriteNothing) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     for (const char* version : {"--version", "-v"}) {
         const CommandRun result = run({QString::fromLatin1(version)}, "");
         EXPECT_EQ(result.exitCode, 0) << version << ": " << result.err;
@@ -471,6 +482,7 @@ TEST_F(SettingsCommandTest, OnATerminalADifferentRepeatWritesNothing) {
 // Hardened systems give root umask 077, under which the system's folder and
 // file would lock every other user out.
 TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     // Qt's system scope is the first folder of XDG_CONFIG_DIRS, so nothing
     // here touches /etc.
     const QString configDirs = system_.filePath(QStringLiteral("xdg"));
@@ -502,6 +514,7 @@ TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) 
 // `sudo kervistest-settings --file /etc/xdg/Kervistest/kervistest.ini` names
 // the system's file by its path: every user's program must read it there.
 TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const QString configDirs = system_.filePath(QStringLiteral("xdg"));
     const QString folder = configDirs + QStringLiteral("/Kervistest");
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
@@ -523,6 +536,7 @@ TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
 // The probe notes the file's mode at every chmod, Qt's own included: at none
 // of them may others have been able to read it.
 TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
+    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const QString log = home_.filePath(QStringLiteral("chmod.log"));
     for (const bool ownFile : {false, true}) {
         const QString file = ownFile ? otherFile() : userFile();
