@@ -1,33 +1,54 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <limits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The access number works in the 80-bit extended format; a platform whose long
-// double is anything else would derive other numbers than the curator's.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the access number needs long double in the 80-bit extended format");
+// A value of the 80-bit extended format (a 64-bit significand), held in
+// integers and computed with integers alone, so that every CPU derives the
+// curator's numbers: (-1)^negative x significand x 2^exponent. A nonzero
+// significand has its top bit set; zero is the significand 0. Values cross
+// interfaces in this form only: even handing the significand to a long double
+// would round it on an x87 set to 53 bits.
+struct ExtendedValue {
+    bool negative = false;
+    std::uint64_t significand = 0;
+    int exponent = 0;
+
+    // significand x 2^exponent exactly: the significand is shifted up to its
+    // top bit, so any 64-bit significand will do.
+    static ExtendedValue of(std::uint64_t significand, int exponent, bool negative = false);
+
+    bool isZero() const { return significand == 0; }
+    friend bool operator==(const ExtendedValue& a, const ExtendedValue& b) {
+        return a.negative == b.negative && a.significand == b.significand &&
+               a.exponent == b.exponent;
+    }
+    friend bool operator!=(const ExtendedValue& a, const ExtendedValue& b) { return !(a == b); }
+};
 
 // The nick's code text: each character's Windows-1251 code in decimal, joined.
 std::string nickCodeText(std::string_view nickCp1251);
 
 // The code text read as one decimal number, digit by digit: multiply by 10,
-// then add the digit, each step rounded to the extended format. Throws
-// KervisError "'<code text>' is not a valid floating point value" when the text
-// is empty or beyond the extended range. On x86 it computes with the x87
-// precision control at 64 bits, whatever the caller set, and restores the
-// caller's setting afterwards; so does AccessNumber.
-long double nickCodeNumber(std::string_view nickCp1251);
+// then add the digit, each step rounded to the extended format (to nearest,
+// ties to even). Throws KervisError "'<code text>' is not a valid floating
+// point value" when the text is empty or its reading leaves the extended range
+// (the largest value is about 1.18973149535723176502E4932).
+ExtendedValue nickCodeNumber(std::string_view nickCp1251);
 
 // day + month + hour + slot - 1; 1 (1 January, 0:00) to 70 (31 December, 23:50).
 int timeSum(int day, int month, int hour, int slot);
 
+// timeSum x number, rounded once to the extended format (to nearest, ties to
+// even). Throws KervisError "Floating point overflow" when the product leaves
+// the range.
+ExtendedValue timeSumProduct(int timeSum, const ExtendedValue& number);
+
 // A value with at most 15 significant digits, plain up to 15 integer digits and
 // in exponent form beyond ("1,9597982002022E15" with a comma as separator).
-std::string numberText(long double value, char decimalSeparator);
+std::string numberText(const ExtendedValue& value, char decimalSeparator);
 
-// NumberText of TimeSum x nickCodeNumber(nick), the product rounded once.
-// Throws KervisError "Floating point overflow" when the product leaves the range.
+// NumberText of timeSumProduct(timeSum, nickCodeNumber(nick)).
 std::string accessNumber(std::string_view nickCp1251, int timeSum, char decimalSeparator);

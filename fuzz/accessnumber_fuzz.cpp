@@ -3,7 +3,8 @@
 // TimeSum from 1 to 70. The only errors are the designed conversion and
 // overflow errors, each where the nick calls for it; every number text is
 // well formed, within the rounding of 15 digits of the product, and grows with
-// the TimeSum.
+// the TimeSum. The checks read the texts back with long double, the 80-bit
+// format on the x86 machines that fuzz.
 #include "access/accessnumber.h"
 #include "common/kervistesterror.h"
 #include "fuzzcheck.h"
@@ -16,7 +17,15 @@
 namespace {
 
 constexpr char kSeparator = ',';
-constexpr std::size_t kMaxCodeDigits = 4932;
+// Below 10^4932 every code text is in range; from 10^4933 up none is. The
+// largest value is about 1.19E4932.
+constexpr std::size_t kDigitsAlwaysInRange = 4932;
+
+// The digits after any leading zeros (code 0 writes "0").
+std::size_t significantDigits(const std::string& codeText) {
+    const std::size_t first = codeText.find_first_not_of('0');
+    return first == std::string::npos ? 0 : codeText.size() - first;
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -63,6 +72,12 @@ bool wellFormed(const std::string& text) {
     return significant <= 15;
 }
 
+long double longDoubleOf(const ExtendedValue& value) {
+    const long double magnitude =
+        std::ldexp(static_cast<long double>(value.significand), value.exponent);
+    return value.negative ? -magnitude : magnitude;
+}
+
 long double valueOf(std::string text) {
     for (char& c : text) {
         if (c == kSeparator)
@@ -92,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (message == "Floating point overflow") {
                 // Only a nick whose number is near the top of the range gets here,
                 // and every larger TimeSum overflows too.
-                fuzzExpect(codeText.size() >= kMaxCodeDigits - 2, "an overflow of a small number",
-                           codeText);
+                fuzzExpect(significantDigits(codeText) >= kDigitsAlwaysInRange - 1,
+                           "an overflow of a small number", codeText);
                 overflowed = true;
                 continue;
             }
@@ -102,14 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzExpect(
                 carriesMessage(error, "'" + codeText + "' is not a valid floating point value"),
                 "not the designed conversion error", message);
-            fuzzExpect(codeText.empty() || codeText.size() > kMaxCodeDigits,
+            fuzzExpect(codeText.empty() || significantDigits(codeText) > kDigitsAlwaysInRange,
                        "a conversion error for a code text in range", message);
             return 0;
         }
         fuzzExpect(!overflowed, "a number after an overflow at a smaller TimeSum", text);
         fuzzExpect(wellFormed(text), "a malformed number text", text);
+        fuzzExpect(significantDigits(codeText) <= kDigitsAlwaysInRange + 1,
+                   "a number of a code text beyond the range", codeText);
 
-        const long double exact = static_cast<long double>(timeSum) * nickCodeNumber(nick);
+        const long double exact = longDoubleOf(timeSumProduct(timeSum, nickCodeNumber(nick)));
         const long double shown = valueOf(text);
         if (exact < 1e15L) {
             // Whole numbers below 10^15 are written out in full, exactly.

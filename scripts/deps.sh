@@ -4,7 +4,7 @@
 kervistest_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl1-mesa-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libmpfr-dev nlohmann-json3-dev
     xvfb xauth x11-utils imagemagick fonts-liberation fonts-dejavu-core
 )
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "access/accessnumber.h"
+#include "accessnumbermodel.h"
 #include "common/kervistesterror.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +37,19 @@ const std::string kSolnyshko = "\xD1\xEE\xEB\xED\xFB\xF8\xEA\xEE"; // Солны
 const std::string kBarsik = "\xC1\xE0\xF0\xF1\xE8\xEA";            // Барсик
 const std::string kFyodor = "\xD4\xB8\xE4\xEE\xF0";                // Фёдор
 
-// 1644 times "z" (code 122): a code text of exactly 4932 digits, the longest the
-// extended format holds; its value is about 1.22E4931.
+// 1644 times "z" (code 122): a code text of 4932 digits, about 1.22E4931.
 const std::string kLongestNick(1644, 'z');
+// 1643 times "d" (100) and two spaces (32): 4933 digits, about 1.001E4932, still
+// below the largest value of the format, about 1.19E4932.
+const std::string kLongestDNick = std::string(1643, 'd') + "  ";
+
+ExtendedValue value(std::uint64_t significand, int exponent) {
+    return ExtendedValue::of(significand, exponent);
+}
+
+ExtendedValue negative(std::uint64_t significand, int exponent) {
+    return ExtendedValue::of(significand, exponent, true);
+}
 
 TEST(AccessNumberTest, CodeTextJoinsTheDecimalCodes) {
     EXPECT_EQ(nickCodeText("abc"), "979899");
@@ -47,45 +57,53 @@ TEST(AccessNumberTest, CodeTextJoinsTheDecimalCodes) {
     EXPECT_EQ(nickCodeText("a\x01 " + kYoLower), "97132184");
 }
 
+TEST(AccessNumberTest, ValuesAreHeldWithTheTopBitSet) {
+    const ExtendedValue one = ExtendedValue::of(1, 0);
+    EXPECT_EQ(one.significand, std::uint64_t{1} << 63);
+    EXPECT_EQ(one.exponent, -63);
+    EXPECT_FALSE(one.negative);
+    EXPECT_EQ(ExtendedValue::of(0x4cf89de6f4ea5d19ULL, 31), value(0x99f13bcde9d4ba32ULL, 30));
+    EXPECT_TRUE(ExtendedValue::of(0, 12).isZero());
+    EXPECT_NE(value(1, 0), negative(1, 0));
+}
+
 struct NumberTextCase {
-    long double value;
+    ExtendedValue value;
     char separator;
     const char* text;
 };
 
 TEST(AccessNumberTest, NumberTextForms) {
     const std::vector<NumberTextCase> cases = {
-        {24497475.0L, ',', "24497475"},
-        {999999999999999.0L, ',', "999999999999999"},
-        {1000000000000000.0L, ',', "1E15"},
-        {1000000000000004.0L, ',', "1E15"},
-        {1959798200202204.0L, ',', "1,9597982002022E15"},
-        {123456789012345678.0L, ',', "1,23456789012346E17"},
-        {120000000000000000000.0L, ',', "1,2E20"},
+        {value(24497475, 0), ',', "24497475"},
+        {value(999999999999999, 0), ',', "999999999999999"},
+        {value(1000000000000000, 0), ',', "1E15"},
+        {value(1000000000000004, 0), ',', "1E15"},
+        {value(1959798200202204, 0), ',', "1,9597982002022E15"},
+        {value(123456789012345678, 0), ',', "1,23456789012346E17"},
+        {value(228881835937500, 19), ',', "1,2E20"}, // 12 x 5^19 x 2^19
         // 18 digits 123456789012345500 first, so the 16th digit is a 5: rounding
         // straight to 15 digits would end in ...345.
-        {1234567890123454999.0L, ',', "1,23456789012346E18"},
+        {value(1234567890123454999, 0), ',', "1,23456789012346E18"},
         // The carry runs through all fifteen nines.
-        {9999999999999995000.0L, ',', "1E19"},
-        {999999999999999.5L, ',', "1E15"},
-        {0.0L, ',', "0"},
-        {-1959798200202204.0L, ',', "-1,9597982002022E15"},
-        {-123.25L, ',', "-123,25"},
-        {12345678.0625L, ',', "12345678,0625"},
-        {0.5L, ',', "0,5"},
-        {0.000244140625L, ',', "0,000244140625"},   // E = -3: still plain
-        {0.00006103515625L, ',', "6,103515625E-5"}, // E = -4: exponent form
-        {0.00000095367431640625L, ',', "9,5367431640625E-7"},
-        {1959798200202204.0L, '.', "1.9597982002022E15"},
-        {123.25L, '.', "123.25"},
+        {value(9999999999999995000ULL, 0), ',', "1E19"},
+        {value(1999999999999999, -1), ',', "1E15"}, // 999999999999999.5
+        {ExtendedValue{}, ',', "0"},
+        {ExtendedValue{true, 0, 0}, ',', "0"},
+        {negative(1959798200202204, 0), ',', "-1,9597982002022E15"},
+        {negative(493, -2), ',', "-123,25"},
+        {value(197530849, -4), ',', "12345678,0625"},
+        {value(1, -1), ',', "0,5"},
+        {value(1, -12), ',', "0,000244140625"}, // E = -3: still plain
+        {value(1, -14), ',', "6,103515625E-5"}, // E = -4: exponent form
+        {value(1, -20), ',', "9,5367431640625E-7"},
+        {value(1959798200202204, 0), '.', "1.9597982002022E15"},
+        {value(493, -2), '.', "123.25"},
+        // The largest value of the format.
+        {value(~std::uint64_t{0}, 16320), ',', "1,18973149535723E4932"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numberText(c.value, c.separator), c.text) << "value " << c.value;
-}
-
-// significand x 2^exponent, exact: the significand fits the 64 bits of the format.
-long double exactValue(std::uint64_t significand, int exponent) {
-    return std::ldexp(static_cast<long double>(significand), exponent);
+        EXPECT_EQ(numberText(c.value, c.separator), c.text) << ::testing::PrintToString(c.value);
 }
 
 // The 18 formed digits straddle the cut. Digits 16 to 18 of 495 to 499 keep the
@@ -94,30 +112,34 @@ long double exactValue(std::uint64_t significand, int exponent) {
 // give the exact value's digits from the 16th on.
 TEST(AccessNumberTest, NumberTextOnTheEdgeOfTheCut) {
     struct EdgeCase {
-        long double value;
+        ExtendedValue value;
         const char* text;
     };
     const std::vector<EdgeCase> cases = {
-        {exactValue(123456789012345497ULL, 0), "1,23456789012345E17"},   // 497: kept
-        {exactValue(1234567890123454996ULL, 0), "1,23456789012346E18"},  // 4996: raised
-        {-exactValue(123456789012345497ULL, 0), "-1,23456789012345E17"}, // 497: kept
+        {value(123456789012345497ULL, 0), "1,23456789012345E17"},     // 497: kept
+        {value(1234567890123454996ULL, 0), "1,23456789012346E18"},    // 4996: raised
+        {negative(123456789012345497ULL, 0), "-1,23456789012345E17"}, // 497: kept
         // A raise carries through all fifteen nines.
-        {exactValue(999999999999999496ULL, 0), "9,99999999999999E17"}, // 496: kept
-        {exactValue(9999999999999994996ULL, 0), "1E19"},               // 4996: raised
-        {exactValue(79012344967901117ULL, -6), "1,23456789012345E15"}, // 4953125: kept
+        {value(999999999999999496ULL, 0), "9,99999999999999E17"}, // 496: kept
+        {value(9999999999999994996ULL, 0), "1E19"},               // 4996: raised
+        {value(79012344967901117ULL, -6), "1,23456789012345E15"}, // 4953125: kept
         // Plain form with decimals, and below 1.
-        {exactValue(13899998724808928129ULL, -50), "12345,6789012345"},   // 496994...: kept
-        {exactValue(13899998724808928412ULL, -50), "12345,6789012346"},   // 499507...: raised
-        {-exactValue(13899998724808928129ULL, -50), "-12345,6789012345"}, // 496994...: kept
-        {exactValue(5830082025146098648ULL, -72), "0,00123456789012345"}, // 496978...: kept
+        {value(13899998724808928129ULL, -50), "12345,6789012345"},     // 496994...: kept
+        {value(13899998724808928412ULL, -50), "12345,6789012346"},     // 499507...: raised
+        {negative(13899998724808928129ULL, -50), "-12345,6789012345"}, // 496994...: kept
+        {value(5830082025146098648ULL, -72), "0,00123456789012345"},   // 496978...: kept
         // Exponent form below 1, and a value beyond 64 bits.
-        {exactValue(9781254543359352859ULL, -96), "1,23456789012345E-10"}, // 496998...: kept
-        {exactValue(9781254543359353058ULL, -96), "1,23456789012346E-10"}, // 499509...: raised
-        {exactValue(898266372222271ULL, 40), "9,87654321098551E26"},       // 497689...: kept
-        {exactValue(898266372222472ULL, 40), "9,87654321098773E26"},       // 499526...: raised
+        {value(9781254543359352859ULL, -96), "1,23456789012345E-10"}, // 496998...: kept
+        {value(9781254543359353058ULL, -96), "1,23456789012346E-10"}, // 499509...: raised
+        {value(898266372222271ULL, 40), "9,87654321098551E26"},       // 497689...: kept
+        {value(898266372222472ULL, 40), "9,87654321098773E26"},       // 499526...: raised
+        // Exact ties of the 18 digits, rounded to even: ...499.5 becomes ...500
+        // and raises the 15th digit, ...498.5 stays ...498.
+        {value(1234567890123454995ULL, 0), "1,23456789012346E18"},
+        {value(1234567890123454985ULL, 0), "1,23456789012345E18"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numberText(c.value, ','), c.text) << "value " << c.value;
+        EXPECT_EQ(numberText(c.value, ','), c.text) << ::testing::PrintToString(c.value);
 }
 
 TEST(AccessNumberTest, TimeSumRange) {
@@ -154,8 +176,14 @@ TEST(AccessNumberTest, AccessNumbers) {
         // the code text would give 7,86106860713579E29.
         {"wkdlvibdzh", 66, "7,8610686071358E29"},
         {std::string(100, 'z'), 70, "8,54854854854855E300"},
-        // The longest code text, with the largest TimeSum that still fits.
+        // A code text of 4932 digits, with the largest TimeSum that still fits.
         {kLongestNick, 9, "1,0990990990991E4932"},
+        // 4933 digits, still in range.
+        {kLongestDNick, 1, "1,001001001001E4932"},
+        // No TimeSum, and TimeSums below 1 as a caller might pass them.
+        {"abc", 0, "0"},
+        {"abc", -3, "-2939697"},
+        {kLongestDNick, -1, "-1,001001001001E4932"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(accessNumber(c.nick, c.timeSum, ','), c.text)
@@ -187,20 +215,23 @@ TEST(AccessNumberTest, AccessNumbersOnTheEdgeOfTheCut) {
 
 struct ExactCase {
     std::string nick;
-    long double value;
+    ExtendedValue value;
 };
 
 // The low bits of a long code text show whether each step was rounded on its
 // own; the text keeps only 15 digits and hides most such faults.
 TEST(AccessNumberTest, NickCodeNumberRoundsEveryStep) {
     const std::vector<ExactCase> cases = {
-        {"abc", 979899.0L},
-        {"abcdefgh", 0xd47b53bf418c85a9p+6L},
-        {repeat(kYoUpper + kYoLower, 4), 0x8e7520cb765a2959p+14L},
+        {"abc", value(979899, 0)},
+        {"abcdefgh", value(0xd47b53bf418c85a9ULL, 6)},
+        {repeat(kYoUpper + kYoLower, 4), value(0x8e7520cb765a2959ULL, 14)},
         // These two differ from the correctly rounded value of their code text.
-        {"wkdlvibdzh", 0x4cf89de6f4ea5d19p+31L},
-        {std::string(100, 'z'), 0x5d5db0549252e79p+935L},
-        {kLongestNick, 0x691c3da603ab711bp+16318L},
+        {"wkdlvibdzh", value(0x4cf89de6f4ea5d19ULL, 31)},
+        {std::string(100, 'z'), value(0x5d5db0549252e79ULL, 935)},
+        {kLongestNick, value(0x691c3da603ab711bULL, 16318)},
+        // Leading zeros (characters of code 0) add nothing: the reading stays
+        // in range whatever the length.
+        {std::string(200, '\0') + kLongestNick, value(0x691c3da603ab711bULL, 16318)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nickCodeNumber(c.nick), c.value)
@@ -208,36 +239,64 @@ TEST(AccessNumberTest, NickCodeNumberRoundsEveryStep) {
     }
 }
 
-TEST(AccessNumberTest, EmptyNickIsNoNumber) {
-    try {
-        accessNumber("", 1, ',');
-        FAIL() << "an empty nick gave a number";
-    } catch (const KervisError& error) {
-        EXPECT_STREQ(error.what(), "'' is not a valid floating point value");
+// Products rounded once, to nearest with ties to even: 3 x (2^63 + 1) and
+// 3 x (2^63 + 3) lie halfway between two significands; a zero keeps the sign
+// of the product.
+TEST(AccessNumberTest, TimeSumProductRoundsTiesToEven) {
+    struct ProductCase {
+        int timeSum;
+        ExtendedValue number;
+        ExtendedValue product;
+    };
+    const std::vector<ProductCase> cases = {
+        {3, value(0x8000000000000001ULL, 0), value(0xC000000000000002ULL, 1)},
+        {3, value(0x8000000000000003ULL, 0), value(0xC000000000000004ULL, 1)},
+        {3, value(0x8000000000000002ULL, 0), value(0xC000000000000003ULL, 1)},
+        {-3, value(0x8000000000000001ULL, 0), negative(0xC000000000000002ULL, 1)},
+        {3, value(0xAAAAAAAAAAAAAAABULL, 0), value(0x8000000000000000ULL, 2)},
+        // 9 x (2^67 - 2) / 9 rounds up to 2^67: the carry reaches a new bit.
+        {9, value(0xE38E38E38E38E38EULL, 0), value(0x8000000000000000ULL, 4)},
+        {1, value(~std::uint64_t{0}, 0), value(~std::uint64_t{0}, 0)},
+        {0, value(979899, 0), ExtendedValue{}},
+        {-2, ExtendedValue{}, ExtendedValue{true, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(timeSumProduct(c.timeSum, c.number), c.product)
+            << "TimeSum " << c.timeSum << " x " << ::testing::PrintToString(c.number);
     }
 }
 
-TEST(AccessNumberTest, CodeTextBeyondTheRange) {
-    // 4933 digits: one more than the longest.
-    const std::string nick = kLongestNick + "\x01";
-    try {
-        nickCodeNumber(nick);
-        FAIL() << "a code text of 4933 digits gave a number";
-    } catch (const KervisError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "'" + repeat("122", 1644) + "1' is not a valid floating point value");
-    }
-    EXPECT_THROW(accessNumber(nick, 1, ','), KervisError);
-}
+struct RefusalCase {
+    const char* what;
+    std::string nick;
+    int timeSum;
+    std::string message;
+};
 
-TEST(AccessNumberTest, ProductBeyondTheRange) {
-    // 10 x 1.22E4931 passes the largest extended value, about 1.19E4932.
-    try {
-        accessNumber(kLongestNick, 10, ',');
-        FAIL() << "an overflowing product gave a number";
-    } catch (const KervisError& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
+TEST(AccessNumberTest, Refusals) {
+    const std::string beyond = kLongestNick + "\x01";
+    const std::vector<RefusalCase> cases = {
+        {"an empty nick", "", 1, "'' is not a valid floating point value"},
+        // 4933 digits above the largest value: refused for the value, as the
+        // reading passes the range.
+        {"a code text beyond the range", beyond, 1,
+         "'" + repeat("122", 1644) + "1' is not a valid floating point value"},
+        // 10 x 1.22E4931 and 2 x 1.001E4932 pass the largest extended value,
+        // about 1.19E4932.
+        {"a product beyond the range", kLongestNick, 10, "Floating point overflow"},
+        {"a product of 4933 digits beyond the range", kLongestDNick, 2, "Floating point overflow"},
+        {"a negative product beyond the range", kLongestNick, -10, "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        try {
+            accessNumber(c.nick, c.timeSum, ',');
+            ADD_FAILURE() << c.what << " gave a number";
+        } catch (const KervisError& error) {
+            EXPECT_EQ(error.message(), c.message) << c.what;
+        }
     }
+    EXPECT_THROW(nickCodeNumber(beyond), KervisError);
+    EXPECT_THROW(nickCodeNumber(""), KervisError);
 }
 
 } // namespace

@@ -14,8 +14,14 @@ significant digits rounded to nearest (ties to even), cut to 15 by the 16th digi
                                          forming 17 and 19 digits would give
   accessnumber_vectors.py --edge         the nicks and TimeSums where forming 17 or
                                          19 digits instead of 18 changes the text
+  accessnumber_vectors.py --near-boundaries
+                                         values M x 2^E (2^63 <= M < 2^64) whose value
+                                         over the power of ten that leaves 18 digits
+                                         lies within 2^-58 of a half (a tie of the
+                                         rounding) or of a whole number, with their texts
 """
 
+import math
 import sys
 from fractions import Fraction
 
@@ -130,9 +136,64 @@ def edge():
                          " or ".join(map(str, other))))
 
 
+def convergents(x, limit):
+    """The convergents h/k of the continued fraction of x > 0, while k <= limit."""
+    h_before, h = 0, 1
+    k_before, k = 1, 0
+    while True:
+        whole = x.numerator // x.denominator
+        h_before, h = h, whole * h + h_before
+        k_before, k = k, whole * k + k_before
+        if k > limit:
+            return
+        yield h, k
+        if x == whole:
+            return
+        x = 1 / (x - whole)
+
+
+def decimal_exponent(x):
+    """d with 10^(d-1) <= x < 10^d."""
+    d = len(str(x.numerator)) - len(str(x.denominator))
+    while x >= Fraction(10) ** d:
+        d += 1
+    while x < Fraction(10) ** (d - 1):
+        d -= 1
+    return d
+
+
+def near_boundaries():
+    """For each exponent near a few through the range, the first significand whose
+    scaled value lies that close to a half and the first that close to a whole
+    number: the best rational approximations of the scale factor give them."""
+    for start in [16320, 16000, 12345, 8000, 4000, 1000, 300, -300, -1000, -8000, -16000]:
+        wanted = {"half", "whole"}
+        for exponent in range(start, start - 64, -1):
+            scale = decimal_exponent(Fraction(2) ** (63 + exponent)) - 18
+            factor = Fraction(2) ** exponent / Fraction(10) ** scale
+            largest = min(2**64, int(Fraction(10**18) / factor))
+            for kind, x in (("half", 2 * factor), ("whole", factor)):
+                if kind not in wanted:
+                    continue
+                for h, k in convergents(x, 2**64):
+                    if 2**63 <= k < largest and (kind == "whole" or h % 2 == 1):
+                        distance = abs(k * x - h) / (2 if kind == "half" else 1)
+                        if distance < Fraction(1, 2**58):
+                            value = k * Fraction(2) ** exponent
+                            print('{0x%xULL, %d, "%s"}, // 2^%.1f from a %s'
+                                  % (k, exponent, number_text(value),
+                                     math.log2(distance), kind))
+                            wanted.discard(kind)
+                            break
+            if not wanted:
+                break
+
+
 def main(argv):
     if argv[1:] == ["--edge"]:
         edge()
+    elif argv[1:] == ["--near-boundaries"]:
+        near_boundaries()
     elif len(argv) == 4 and argv[1] == "--value":
         value = int(argv[2]) * Fraction(2) ** int(argv[3])
         print(" ".join(number_text(value, formed=formed) for formed in (18, 17, 19)))
