@@ -2,6 +2,7 @@
 #include "windowflow.h"
 
 #include "bank/questionbank.h"
+#include "pagefile/filesizesignal.h"
 #include "ui/errorreporter.h"
 #include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
@@ -45,6 +46,9 @@ WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
       curatorCheck_(setup_.curatorSecrets, setup_.localClock, setup_.decimalSeparator),
       pageFile_(setup_.currentDirectory),
       testRun_(QuestionBank::builtIn(), pageFile_, setup_.random, setup_.clock) {
+    // A page that meets the file-size limit is a short write and its error,
+    // not the end of the program and of the result code on screen.
+    filesizesignal::ignore();
     // The entry window is created first and shown as its creation completes;
     // its shortcut works from its first frame.
     entryWindow_ = std::make_unique<EntryWindow>();

@@ -4,6 +4,7 @@
 // another user.
 #include "common/kervistesterror.h"
 #include "page/reportpage.h"
+#include "pagefile/filesizesignal.h"
 #include "pagefile/pagefile.h"
 #include "pagefixture.h"
 
@@ -52,8 +53,9 @@ std::string errorOf(const std::function<void()>& write) {
         },                                                                                         \
         ::testing::ExitedWithCode(0), message)
 
-// A file-size limit for this process while it lives; a write past it fails
-// instead of raising SIGXFSZ.
+// A file-size limit for this process while it lives. A write past it fails
+// instead of ending the process only through the program's own answer to
+// SIGXFSZ: the signal starts at its default, whatever the suite inherited.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
@@ -61,7 +63,8 @@ public:
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
+        filesizesignal::ignore();
     }
     ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
