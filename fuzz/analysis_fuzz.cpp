@@ -45,9 +45,9 @@ const fs::path& pageDirectory() {
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& absoluteFile, const std::string&) override {
+    void navigate(const PageAddress& page, const std::string&) override {
         ++requests;
-        lastFile = absoluteFile;
+        lastFile = page.absoluteFile;
     }
     int requests = 0;
     fs::path lastFile;

@@ -177,8 +177,9 @@ std::string systemPathText(const std::filesystem::path& file) {
 
 // Overwritten in place and then cut to its new length, as on POSIX: a short
 // write leaves what a file created anew would hold.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    Opened opened = openTheUsersOwn(file, Purpose::Write);
+void replaceFile(const PageAddress& page, std::string_view bytes) {
+    const std::filesystem::path& file = page.absoluteFile;
+    Opened opened = openTheUsersOwn(page.file, Purpose::Write);
     if (opened.othersLinkOrFile)
         belongsToAnotherUser(file);
     if (!opened.handle)

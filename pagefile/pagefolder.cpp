@@ -14,19 +14,19 @@ std::filesystem::path choose(const std::filesystem::path& current, bool currentI
     return current;
 }
 
-PageFile::DirectoryReader startUpReader() {
+std::optional<std::filesystem::path> startUpFolder() {
     const std::filesystem::path program = programFolder();
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (program.empty() || error)
-        return PageFile::processCurrentDirectory;
+        return std::nullopt;
     // The same folder however it is spelt: case, short names, a link.
     const bool isProgramFolder = std::filesystem::equivalent(current, program, error) && !error;
     const std::filesystem::path chosen =
         choose(current, isProgramFolder, !isProgramFolder || isWritable(current), profileFolder());
     if (chosen == current)
-        return PageFile::processCurrentDirectory;
-    return [chosen](std::error_code&) { return chosen; };
+        return std::nullopt;
+    return chosen;
 }
 
 } // namespace pagefolder

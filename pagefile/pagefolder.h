@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "pagefile/pagefile.h"
-
 #include <filesystem>
+#include <optional>
 
 // The folder the page file goes into. The program writes tester.html into its
 // current directory, as the Start-menu entry and the desktop menu start it in
@@ -18,8 +17,9 @@ namespace pagefolder {
 std::filesystem::path choose(const std::filesystem::path& current, bool currentIsProgramFolder,
                              bool currentIsWritable, const std::filesystem::path& profile);
 
-// The page's folder as start-up finds it: decided once, with the system's
-// answers (pagefile/pagefolder_system.h).
-PageFile::DirectoryReader startUpReader();
+// The page's folder as start-up finds it, decided once with the system's
+// answers (pagefile/pagefolder_system.h): nothing for the current directory,
+// or the folder chosen in its place.
+std::optional<std::filesystem::path> startUpFolder();
 
 } // namespace pagefolder

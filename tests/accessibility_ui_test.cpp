@@ -492,7 +492,8 @@ TEST_F(AccessibilityFixture, TabMovesOnPastALinkOnThePage) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<a href=\"x.html\">link</a> <a href=\"y.html\">another</a>");
     page.close();
-    view->navigate(std::filesystem::path(page.fileName().toStdString()), "Страница");
+    const std::filesystem::path file(page.fileName().toStdString());
+    view->navigate({file, file}, "Страница");
     settle();
     window.show();
     activate(window);

@@ -4,6 +4,7 @@
 // user left in a shared folder.
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
+#include "deepfolder.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/pageview.h"
@@ -89,6 +90,26 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
                               .arg(directory())});
 }
 
+// A current directory whose path is longer than PATH_MAX: the page is written
+// and shown through the directory itself, as in any other folder.
+TEST_F(PageFileUiTest, TheProgramWorksInAFolderDeeperThanPathMax) {
+    const DeepFolder deep(folder());
+    deep.enter();
+    startApp();
+    settle();
+    EXPECT_EQ(view()->shownFile(), deep.path() / "tester.html");
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")))
+        << shownText().toStdString();
+
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
+    settle();
+    EXPECT_EQ(app().testWindow().runState().stepNo, 0);
+    const std::string question =
+        QuestionBank::builtIn().questionText(app().testWindow().runState().currentQuestion);
+    EXPECT_EQ(shownText().toStdString(), cp1251::toUtf8(question));
+}
+
 TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
     ASSERT_EQ(::mkfifo(pageFilePath().c_str(), 0600), 0);
     // A start that waits for a reader is ended by the alarm.
@@ -154,7 +175,7 @@ TEST_F(PageFileUiTest, TheViewLoadsNothingThePageNames) {
     putBytes(pageFilePath(), "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>"
                              "<body><p>page text</p><img src=\"picture.png\"><img src=\"" +
                                  pictureUrl + "\"></body></html>\r\n");
-    view()->navigate(pageFilePath(), "Страница");
+    view()->navigate({pageFilePath(), pageFilePath()}, "Страница");
     settle();
     ASSERT_TRUE(shownText().startsWith(QStringLiteral("page text"))) << shownText().toStdString();
     QTextDocument* document = view()->document();
