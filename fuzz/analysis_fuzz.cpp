@@ -9,6 +9,7 @@
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "fuzzcheck.h"
+#include "page/pagetext.h"
 #include "page/reportpage.h"
 #include "pagefile/pagefile.h"
 
