@@ -262,9 +262,14 @@ Opened openFollowingOwnLinks(const std::filesystem::path& file, int flags) {
     pagefile::throwCannotCreate(file, pagefile::systemPathText(link) + " belongs to another user");
 }
 
-// Devices are made by root alone, so only they may belong to someone else.
+// Devices are made by root alone, so only they may belong to someone else. A
+// file with a second name counts as another user's: where the kernel lets
+// anyone link to any file (fs.protected_hardlinks = 0), another user could
+// have given a file of the user's the page's name in a shared folder.
 bool isTheUsersOwn(const struct stat& status) {
-    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || status.st_uid == ::geteuid();
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return true;
+    return status.st_uid == ::geteuid() && (S_ISDIR(status.st_mode) || status.st_nlink <= 1);
 }
 
 } // namespace

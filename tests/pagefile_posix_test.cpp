@@ -234,6 +234,33 @@ TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
     }
 }
 
+// A second name of a file of the user's, as another user can make one where
+// fs.protected_hardlinks is 0: neither written through nor read, directly or
+// through the user's own link.
+TEST_F(PageFileTest, AFileWithASecondNameIsTreatedAsAnotherUsersFile) {
+    const fs::path notes = directory / "notes.txt";
+    const fs::path file = directory / "tester.html";
+    for (const bool throughOwnLink : {false, true}) {
+        SCOPED_TRACE(throughOwnLink ? "through the user's link" : "the link itself");
+        fs::remove(file);
+        putBytes(notes, "my notes");
+        if (throughOwnLink) {
+            fs::create_hard_link(notes, directory / "second name.txt");
+            fs::create_symlink(notes, file);
+        } else {
+            fs::create_hard_link(notes, file);
+        }
+        auto report = page();
+        report.addPageLine("page");
+        EXPECT_EQ(errorOf([&] { report.writePage(); }),
+                  "Cannot create file \"" + file.string() +
+                      "\". tester.html belongs to another user");
+        EXPECT_EQ(bytesOf(notes), "my notes");
+        EXPECT_EQ(readPageFile(file), std::nullopt);
+        fs::remove(directory / "second name.txt");
+    }
+}
+
 // The page view's read: only a regular file of the user's own, opened first
 // and checked afterwards.
 TEST_F(PageFileTest, OnlyARegularFileOfTheUsersOwnIsRead) {
