@@ -510,6 +510,8 @@ TEST_P(FileSizeLimitFixture, AWritePastTheLimitIsAStreamWriteErrorAndNothingIsLo
             const std::string seen = takeTheTest();
             // The death test's standard error is a file, bound by the limit too.
             ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            // The child ends without the fixture's cleanup.
+            QDir(directory()).removeRecursively();
             std::fprintf(stderr, "\n[seen] %s\n", seen.c_str());
             std::fflush(stderr);
             std::_Exit(0);
