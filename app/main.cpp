@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     setup.curatorSecrets = std::make_shared<CuratorSecrets>(
         settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
     setup.decimalSeparator = userDecimalSeparator();
-    setup.currentDirectory = pagefolder::startUpReader();
+    setup.pageFolder = pagefolder::startUpFolder();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();
     return 0;
