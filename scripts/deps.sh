@@ -61,11 +61,12 @@ install_pinned_npm_packages() {
 }
 
 # The Debian package of the tree at $1, built in the folder $2 with the release
-# preset's options and packed anew; prints the package's path. CPack takes the
-# modes of the package's members from the umask, which the caller sets.
+# preset's options, warnings as errors as in every build of CI, and packed
+# anew; prints the package's path. CPack takes the modes of the package's
+# members from the umask, which the caller sets.
 build_debian_package() {
     local tree=$1 build=$2
-    (cd "$tree" && cmake --preset release -B "$build" >/dev/null) >&2
+    (cd "$tree" && cmake --preset release -B "$build" -DKERVISTEST_WERROR=ON >/dev/null) >&2
     cmake --build "$build" >&2
     rm -f "$build"/kervistest_*.deb
     (cd "$build" && cpack -G DEB >/dev/null) >&2
