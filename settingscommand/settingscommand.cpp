@@ -9,6 +9,7 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
+#include "common/utf8.h"
 #include "common/version.h"
 #include "console/commandarguments.h"
 #include "console/consoletext.h"
@@ -81,16 +82,23 @@ public:
     SecretLine(const SecretLine&) = delete;
     SecretLine& operator=(const SecretLine&) = delete;
 
-    // Past the capacity only the length grows: such a line has the wrong shape
-    // in any case.
+    // Past the capacity only the length and a rough count of characters grow:
+    // such a line has the wrong shape in any case.
     void push(char character) {
         if (length_ < kCapacity)
             data_[length_] = character;
+        else if ((static_cast<unsigned char>(character) & 0xC0) != 0x80)
+            ++charactersPastCapacity_;
         ++length_;
     }
     void dropLast() { length_ = length_ > 0 ? length_ - 1 : 0; }
     char last() const { return length_ > 0 && length_ <= kCapacity ? data_[length_ - 1] : '\0'; }
     std::size_t length() const { return length_; }
+    // The characters typed, as a terminal shows them: UTF-8's, or one a byte
+    // of a console's single-byte code page.
+    std::size_t characters() const {
+        return utf8::characterCount(text()) + charactersPastCapacity_;
+    }
     std::string_view text() const { return {data_, length_ < kCapacity ? length_ : kCapacity}; }
     bool operator==(const SecretLine& other) const {
         return length_ == other.length_ &&
@@ -99,11 +107,13 @@ public:
     void wipe() {
         sodium_memzero(data_, kCapacity);
         length_ = 0;
+        charactersPastCapacity_ = 0;
     }
 
 private:
     char* data_;
     std::size_t length_ = 0;
+    std::size_t charactersPastCapacity_ = 0;
 };
 
 // Reads one line from standard input straight into `line`, byte by byte, so no
@@ -167,10 +177,12 @@ Secrets readFromInput() {
 void checkShape(const SecretKind& kind, const SecretLine& secret) {
     const std::string shape =
         "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
-    if (secret.length() != kind.length)
+    // Counted in characters, as the user typed them: seven Cyrillic letters
+    // are seven, of the wrong set, not fourteen.
+    if (secret.characters() != kind.length)
         throw Failure(kind.name() + ": " + shape +
-                      ", введено символов: " + std::to_string(secret.length()));
-    if (!isPrintableAscii(secret.text()))
+                      ", введено символов: " + std::to_string(secret.characters()));
+    if (secret.length() != kind.length || !isPrintableAscii(secret.text()))
         throw Failure(kind.name() + ": " + shape + ", а введён символ вне этого набора");
 }
 

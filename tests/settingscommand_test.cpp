@@ -383,6 +383,18 @@ TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
              "Mst\xC3\xA4"
              "3\n",
          "MasterCode: нужно ровно 6", "Mst\xC3\xA4"},
+        // Letters beyond ASCII are counted as characters, not as their bytes.
+        {"Секретн\n" + b + m,
+         "AccessPrefixA: нужно ровно 7 печатных символов ASCII (от пробела до ~), а введён "
+         "символ вне этого набора",
+         "Секретн"},
+        {kPrefixA + "\nСекретна\n" + m,
+         "AccessPrefixB: нужно ровно 7 печатных символов ASCII (от пробела до ~), введено "
+         "символов: 8",
+         "Секретна"},
+        {kPrefixA + "\n" + b + "Тст\n",
+         "MasterCode: нужно ровно 6 печатных символов ASCII (от пробела до ~), введено символов: 3",
+         "Тст"},
         {kPrefixA + "\n" + b, "нет строки для MasterCode", kPrefixA},
         {"", "нет строки для AccessPrefixA", kMaster},
     };
