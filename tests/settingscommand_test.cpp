@@ -167,6 +167,17 @@ public:
     // still shows the modes the command left; the signal that ended it, or 0.
     int waitForSignalledEnd() { return waitForEnd(false); }
 
+    // Reads the rest and waits for the command's end, the terminal still
+    // open with the modes the command left; its exit code.
+    int finishLeavingTheTerminalOpen() {
+        while (readSome()) {
+        }
+        // A command still waiting for input when the time is up ends here.
+        if (std::chrono::steady_clock::now() >= deadline_)
+            kill(child_, SIGKILL);
+        return waitForEnd();
+    }
+
     bool echoIsOn() const {
         struct termios modes {};
         return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
@@ -562,6 +573,57 @@ TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
             EXPECT_GT(seen, 0) << "the probe saw no chmod of the file: "
                                << contents(log).toStdString();
         }
+    }
+}
+
+// However the dialogue ends, the shell that started the command gets its
+// terminal back with echo on.
+TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
+    struct Case {
+        const char* what;
+        // Each prompt awaited and the keys typed after it.
+        std::vector<std::pair<std::string, std::string>> keys;
+        int exitCode;
+        std::string said;
+    };
+    const auto twice = [](const char* prompt, const std::string& name, const std::string& reply) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {prompt, reply + "\n"}, {"Повторите " + name + ": ", reply + "\n"}};
+    };
+    const auto join = [](std::vector<std::vector<std::pair<std::string, std::string>>> parts) {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto prefixA = twice("AccessPrefixA (7", "AccessPrefixA", kPrefixA);
+    const auto prefixB = twice("AccessPrefixB (7", "AccessPrefixB", kPrefixB);
+    const Case cases[] = {
+        {"a run that writes the file",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}), 0,
+         "Записан файл настроек: "},
+        {"a repeat that differs",
+         {{"AccessPrefixA (7", kPrefixA + "\n"}, {"Повторите AccessPrefixA: ", "Tst-A7y\n"}},
+         1,
+         "AccessPrefixA: введённые значения не совпадают"},
+        {"the end of input (Ctrl+D)", join({prefixA, {{"AccessPrefixB (7", "\x04"}}}), 1,
+         "ввод прерван, ничего не записано"},
+        {"a secret of the wrong shape",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", "M@st")}), 1,
+         "MasterCode: нужно ровно 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalSession session(home_.path().toStdString(), false);
+        ASSERT_TRUE(session.echoIsOn()) << "a new terminal echoes";
+        for (const auto& [prompt, keys] : c.keys) {
+            ASSERT_TRUE(session.waitFor(prompt)) << session.shown();
+            ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
+            session.type(keys);
+        }
+        EXPECT_EQ(session.finishLeavingTheTerminalOpen(), c.exitCode) << session.shown();
+        EXPECT_NE(session.shown().find(c.said), std::string::npos) << session.shown();
+        EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
     }
 }
 
