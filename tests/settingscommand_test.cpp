@@ -212,7 +212,9 @@ private:
             tcgetattr(STDIN_FILENO, &modes);
             const char* note =
                 (modes.c_lflag & ECHO) ? "\n[stopped, echo on]\n" : "\n[stopped, echo off]\n";
-            write(STDOUT_FILENO, note, std::strlen(note));
+            // A shell that cannot report the stop ends, and the test with it.
+            if (write(STDOUT_FILENO, note, std::strlen(note)) < 0)
+                _exit(124);
             tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
             kill(-job, SIGCONT);
         }
