@@ -17,6 +17,7 @@
 #include "secrets/secrethash.h"
 #include "settingsfile/settingsfile.h"
 #include "settingsfile/sharedsettings_system.h"
+#include "settingsfile/writeprobe_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,23 @@ void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
         throw Failure(*refusal);
 }
 
+// QSettings tells only that the write failed, an access error even when the
+// disk is full: a trial write of as many bytes into the file's folder gets
+// the system's own reason. The old file is still whole then.
+std::string whyNotWritten(const QSettings& settings, const std::vector<std::string>& hashes) {
+    if (settings.status() != QSettings::AccessError)
+        return {};
+    const QFileInfo file(settings.fileName());
+    // The old file and the new lines, with room for the switch and the section.
+    std::size_t bytes = static_cast<std::size_t>(file.exists() ? file.size() : 0) + 64;
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        bytes += static_cast<std::size_t>(kSecrets[i].key.size()) + hashes[i].size() + 4;
+    const std::string reason =
+        writeprobe::reasonText(writeprobe::tryWrite(file.filesystemAbsolutePath(), bytes));
+    // A trial that went through leaves QSettings's own word.
+    return ": " + (reason.empty() ? std::string("нет доступа") : reason);
+}
+
 int run(const QStringList& arguments) {
     const auto alone = [&](const char* longName, const char* shortName) {
         return arguments.size() == 1 && (arguments[0] == QLatin1String(longName) ||
@@ -306,7 +324,7 @@ int run(const QStringList& arguments) {
     settings->sync();
     if (settings->status() != QSettings::NoError)
         throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
-                      (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
+                      whyNotWritten(*settings, hashes));
     QFile::setPermissions(settings->fileName(), mode);
     if (shared)
         sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());

@@ -38,6 +38,7 @@ namespace {
 const char* const kCommand = KERVISTEST_SETTINGS_COMMAND;
 const char* const kChmodProbe = KERVISTEST_CHMOD_PROBE;
 const char* const kInterruptProbe = KERVISTEST_INTERRUPT_PROBE;
+const char* const kFullDiskProbe = KERVISTEST_FULL_DISK_PROBE;
 
 // Secrets of these tests only.
 const std::string kPrefixA = "Tst-A7x";
@@ -587,6 +588,7 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         std::vector<std::pair<std::string, std::string>> keys;
         int exitCode;
         std::string said;
+        std::vector<std::string> environment = {};
     };
     const auto twice = [](const char* prompt, const std::string& name, const std::string& reply) {
         return std::vector<std::pair<std::string, std::string>>{
@@ -613,10 +615,15 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         {"a secret of the wrong shape",
          join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", "M@st")}), 1,
          "MasterCode: нужно ровно 6"},
+        {"a file that cannot be written",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}),
+         1,
+         "нет места на диске",
+         {std::string("LD_PRELOAD=") + kFullDiskProbe, "ASAN_OPTIONS=verify_asan_link_order=0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TerminalSession session(home_.path().toStdString(), false);
+        TerminalSession session(home_.path().toStdString(), false, c.environment);
         ASSERT_TRUE(session.echoIsOn()) << "a new terminal echoes";
         for (const auto& [prompt, keys] : c.keys) {
             ASSERT_TRUE(session.waitFor(prompt)) << session.shown();
@@ -626,6 +633,39 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         EXPECT_EQ(session.finishLeavingTheTerminalOpen(), c.exitCode) << session.shown();
         EXPECT_NE(session.shown().find(c.said), std::string::npos) << session.shown();
         EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+    }
+}
+
+// On a full disk the command says so, not that access was denied, and the
+// file that was there stays as it was, with no trace of the attempt beside it.
+TEST_F(SettingsCommandTest, AFullDiskIsNamedAndTheOldFileStaysWhole) {
+    const QByteArray before = "[General]\nCuratorTools=false\nOther=kept\n";
+    for (const bool ownFile : {false, true}) {
+        const QString file = ownFile ? otherFile() : userFile();
+        SCOPED_TRACE(file.toStdString());
+        QDir folder = QFileInfo(file).dir();
+        ASSERT_TRUE(folder.removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        const CommandRun result =
+            run(ownFile ? QStringList{QStringLiteral("--file"), file} : QStringList{}, kScripted,
+                {std::nullopt,
+                 {QStringLiteral("LD_PRELOAD=") + QString::fromLocal8Bit(kFullDiskProbe),
+                  QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")}});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("не удалось записать файл " + file.toStdString() +
+                                  ": нет места на диске\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("нет доступа"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(contents(file), before);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(file).fileName()});
     }
 }
 
