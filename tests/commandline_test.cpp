@@ -107,9 +107,15 @@ TEST_P(CommandLineTest, AnUnknownArgumentIsRefused) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
-        {{QStringLiteral("-x"), QStringLiteral("--version")}, "Неизвестный параметр «x»."},
-        {{QStringLiteral("--version"), QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
+        // Named as typed, dashes and all.
+        {{QStringLiteral("--bogus")}, "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("-x"), QStringLiteral("--version")}, "Неизвестный параметр «-x»."},
+        {{QStringLiteral("--version"), QStringLiteral("--bogus")},
+         "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("-bogus")}, "Неизвестный параметр «-bogus»."},
+        {{QStringLiteral("--bogus=1")}, "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("--bogus"), QStringLiteral("-x"), QStringLiteral("--bogus")},
+         "Неизвестные параметры: «--bogus», «-x»."},
         {{QStringLiteral("--version=2")}, "Лишнее значение после «--version»."},
         {{QStringLiteral("tester.html")}, "лишний аргумент «tester.html»"},
         {{QStringLiteral("--"), QStringLiteral("-v")}, "лишний аргумент «-v»"},
