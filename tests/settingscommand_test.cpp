@@ -582,21 +582,21 @@ TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
 // However the dialogue ends, the shell that started the command gets its
 // terminal back with echo on.
 TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
+    // Each prompt awaited and the keys typed after it.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
     struct Case {
         const char* what;
-        // Each prompt awaited and the keys typed after it.
-        std::vector<std::pair<std::string, std::string>> keys;
+        Keys keys;
         int exitCode;
         std::string said;
         std::vector<std::string> environment = {};
     };
     const auto twice = [](const char* prompt, const std::string& name, const std::string& reply) {
-        return std::vector<std::pair<std::string, std::string>>{
-            {prompt, reply + "\n"}, {"Повторите " + name + ": ", reply + "\n"}};
+        return Keys{{prompt, reply + "\n"}, {"Повторите " + name + ": ", reply + "\n"}};
     };
-    const auto join = [](std::vector<std::vector<std::pair<std::string, std::string>>> parts) {
-        std::vector<std::pair<std::string, std::string>> all;
-        for (const auto& part : parts)
+    const auto join = [](const std::vector<Keys>& parts) {
+        Keys all;
+        for (const Keys& part : parts)
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
