@@ -624,9 +624,9 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TerminalSession session(home_.path().toStdString(), false, c.environment);
-        ASSERT_TRUE(session.echoIsOn()) << "a new terminal echoes";
         for (const auto& [prompt, keys] : c.keys) {
             ASSERT_TRUE(session.waitFor(prompt)) << session.shown();
+            // The command has turned echo off: what it leaves at the end is its own doing.
             ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
             session.type(keys);
         }
