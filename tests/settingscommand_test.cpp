@@ -321,6 +321,8 @@ protected:
         const QByteArray text = contents(path);
         EXPECT_TRUE(text.contains("CuratorTools=true")) << text.toStdString();
         EXPECT_EQ(text.count("$argon2id$"), 3) << text.toStdString();
+        // In quotes, so that the commas of a hash keep it one value.
+        EXPECT_EQ(text.count("=\"$argon2id$v=19$m=65536,t=2,p=1$"), 3) << text.toStdString();
         for (const std::string& secret : {kPrefixA, kPrefixB, kMaster})
             EXPECT_FALSE(text.contains(secret.c_str())) << secret;
     }
