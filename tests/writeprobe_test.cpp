@@ -18,19 +18,24 @@ namespace {
 
 TEST(WriteProbe, EachAnswerHasItsWords) {
     const struct {
-        Outcome outcome;
-        std::string words;
+        Outcome::Kind kind;
+        const char* systemText;
+        const char* words;
     } cases[] = {
-        {{Outcome::Kind::Written, {}}, ""},
-        {{Outcome::Kind::NoSpace, {}}, "нет места на диске"},
-        {{Outcome::Kind::NoAccess, {}}, "нет доступа"},
-        {{Outcome::Kind::ReadOnly, {}}, "диск доступен только для чтения"},
-        {{Outcome::Kind::NoFolder, {}}, "нет такой папки"},
-        {{Outcome::Kind::Other, "Input/output error"}, "Input/output error"},
-        {{Outcome::Kind::Other, {}}, "ошибка записи"},
+        {Outcome::Kind::Written, "", ""},
+        {Outcome::Kind::NoSpace, "", "нет места на диске"},
+        {Outcome::Kind::NoAccess, "", "нет доступа"},
+        {Outcome::Kind::ReadOnly, "", "диск доступен только для чтения"},
+        {Outcome::Kind::NoFolder, "", "нет такой папки"},
+        {Outcome::Kind::Other, "Input/output error", "Input/output error"},
+        {Outcome::Kind::Other, "", "ошибка записи"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(writeprobe::reasonText(c.outcome), c.words) << c.words;
+    for (const auto& c : cases) {
+        Outcome outcome;
+        outcome.kind = c.kind;
+        outcome.systemText = c.systemText;
+        EXPECT_EQ(writeprobe::reasonText(outcome), c.words) << c.words;
+    }
 }
 
 class WriteProbeFolder : public ::testing::Test {
