@@ -4,6 +4,7 @@
 #include "bank/questionbank.h"
 #include "pagefile/filesizesignal.h"
 #include "ui/errorreporter.h"
+#include "ui/programicon.h"
 #include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
 #include "widgets/testwindow.h"
@@ -72,6 +73,9 @@ WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::completeStartUp() {
+    // Every window carries the program's icon; the entry window takes it on
+    // after its first frame, which does not wait for the pictures.
+    useProgramIcon();
     // Each window once: a start-up that failed half-way goes on from there.
     if (!testWindow_) {
         testWindow_ = std::make_unique<TestWindow>(testRun_, curatorCheck_, setup_.curatorTools);

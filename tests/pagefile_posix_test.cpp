@@ -311,14 +311,15 @@ TEST_F(PageFileTest, ALinkSwappedDuringTheWriteNeverSendsThePageElsewhere) {
     putBytes(own, "");
     putBytes(victim, "my diary");
     std::atomic<bool> stop{false};
+    int swapFailures = 0;
     std::thread swapper([&] {
         const fs::path planted = directory / "planted.lnk";
         const fs::path mine = directory / "mine.lnk";
         while (!stop) {
-            ::symlink(victim.c_str(), planted.c_str());
-            ::lchown(planted.c_str(), kOtherUser, kOtherUser);
+            swapFailures += ::symlink(victim.c_str(), planted.c_str()) != 0;
+            swapFailures += ::lchown(planted.c_str(), kOtherUser, kOtherUser) != 0;
             ::rename(planted.c_str(), file.c_str());
-            ::symlink(own.c_str(), mine.c_str());
+            swapFailures += ::symlink(own.c_str(), mine.c_str()) != 0;
             ::rename(mine.c_str(), file.c_str());
         }
     });
@@ -340,6 +341,7 @@ TEST_F(PageFileTest, ALinkSwappedDuringTheWriteNeverSendsThePageElsewhere) {
     }
     stop = true;
     swapper.join();
+    EXPECT_EQ(swapFailures, 0) << "the other user's links were not all made";
     EXPECT_EQ(bytesOf(victim), "my diary") << "after " << written << " writes";
     EXPECT_GT(written, 0) << "the user's own link is followed";
     EXPECT_GT(refused, 0) << "the other user's link is refused";
