@@ -62,8 +62,6 @@ public:
             {"Usage: %1", "Использование: %1"},
             {"[options]", "[параметры]"},
             {"Options:", "Параметры:"},
-            {"Unknown option '%1'.", "Неизвестный параметр «%1»."},
-            {"Unknown options: %1.", "Неизвестные параметры: %1."},
             {"Missing value after '%1'.", "Нет значения после «%1»."},
             {"Unexpected value after '%1'.", "Лишнее значение после «%1»."},
         };
@@ -126,6 +124,28 @@ QString equalsFormQtIgnores(const QStringList& arguments) {
     return {};
 }
 
+// Qt names an unknown option without its dashes ("bogus" for --bogus), which
+// hides which of -x and --x was typed: the refusal names each as typed, up to
+// a "=" and its value. Empty when none of them is unknown.
+QString unknownOptionsAsTyped(const QStringList& arguments, const QStringList& unknownNames) {
+    QStringList typed;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+            continue;
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        const QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (unknownNames.contains(name) && !typed.contains(option))
+            typed << option;
+    }
+    if (typed.isEmpty())
+        return {};
+    if (typed.size() == 1)
+        return QStringLiteral("Неизвестный параметр «%1».").arg(typed.constFirst());
+    return QStringLiteral("Неизвестные параметры: «%1».").arg(typed.join(QStringLiteral("», «")));
+}
+
 int refuse(const QString& message) {
     consoletext::show(consoletext::Stream::Error,
                       "kervistest: " + message.toStdString() + "\nСправка: kervistest --help\n");
@@ -154,8 +174,10 @@ std::optional<int> handleCommandLine(int argc, char** argv) {
 
     Parser parsed(false);
     QCommandLineParser& parser = parsed.parser;
-    if (!parser.parse(arguments))
-        return refuse(parser.errorText());
+    if (!parser.parse(arguments)) {
+        const QString unknown = unknownOptionsAsTyped(arguments, parser.unknownOptionNames());
+        return refuse(unknown.isEmpty() ? parser.errorText() : unknown);
+    }
     if (const QString ignored = equalsFormQtIgnores(arguments); !ignored.isEmpty())
         return refuse(
             QStringLiteral("значение параметра Qt пишется через пробел, не «%1».").arg(ignored));

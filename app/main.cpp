@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/commandline.h"
+#include "app/platformstart.h"
 #include "app/regionalsettings.h"
 #include "app/windowflow.h"
 #include "pagefile/pagefolder.h"
@@ -12,7 +13,10 @@
 int main(int argc, char* argv[]) {
     if (const std::optional<int> status = handleCommandLine(argc, argv))
         return *status;
+    // No display ends the program with one line, not with Qt's abort.
+    PlatformStart platformStart;
     QApplication application(argc, argv);
+    platformStart.done();
     // The title "Kervistest" names the error box and, through the desktop entry
     // and the window class, the task-bar button; the window captions stay as
     // they are.
@@ -29,7 +33,7 @@ int main(int argc, char* argv[]) {
     setup.curatorSecrets = std::make_shared<CuratorSecrets>(
         settings.accessPrefixA, settings.accessPrefixB, settings.masterCode);
     setup.decimalSeparator = userDecimalSeparator();
-    setup.currentDirectory = pagefolder::startUpReader();
+    setup.pageFolder = pagefolder::startUpFolder();
     WindowFlow windows(std::move(setup), [] { QCoreApplication::quit(); });
     QApplication::exec();
     return 0;

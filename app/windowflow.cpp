@@ -2,7 +2,9 @@
 #include "windowflow.h"
 
 #include "bank/questionbank.h"
+#include "pagefile/filesizesignal.h"
 #include "ui/errorreporter.h"
+#include "ui/programicon.h"
 #include "widgets/entrywindow.h"
 #include "widgets/generatorwindow.h"
 #include "widgets/testwindow.h"
@@ -43,8 +45,13 @@ private:
 WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
     : terminate_(std::move(terminate)), setup_(std::move(setup)),
       curatorCheck_(setup_.curatorSecrets, setup_.localClock, setup_.decimalSeparator),
-      pageFile_(setup_.currentDirectory),
+      pageFile_(setup_.pageFolder
+                    ? PageFile([folder = *setup_.pageFolder](std::error_code&) { return folder; })
+                    : PageFile()),
       testRun_(QuestionBank::builtIn(), pageFile_, setup_.random, setup_.clock) {
+    // A page that meets the file-size limit is a short write and its error,
+    // not the end of the program and of the result code on screen.
+    filesizesignal::ignore();
     // The entry window is created first and shown as its creation completes;
     // its shortcut works from its first frame.
     entryWindow_ = std::make_unique<EntryWindow>();
@@ -66,6 +73,9 @@ WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::completeStartUp() {
+    // Every window carries the program's icon; the entry window takes it on
+    // after its first frame, which does not wait for the pictures.
+    useProgramIcon();
     // Each window once: a start-up that failed half-way goes on from there.
     if (!testWindow_) {
         testWindow_ = std::make_unique<TestWindow>(testRun_, curatorCheck_, setup_.curatorTools);

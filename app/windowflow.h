@@ -6,8 +6,10 @@
 #include "pagefile/pagefile.h"
 #include "testrun/testrun.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EntryWindow;
 class GeneratorWindow;
@@ -29,7 +31,9 @@ struct ProgramSetup {
     // the program's own.
     RandomSource* random = nullptr;
     SeedClock clock = highResolutionClockReading;
-    PageFile::DirectoryReader currentDirectory = PageFile::processCurrentDirectory;
+    // The folder start-up chose for the page in place of the current
+    // directory; nothing for the current directory itself.
+    std::optional<std::filesystem::path> pageFolder;
 };
 
 // The program's three windows, created once in start-up order and kept until

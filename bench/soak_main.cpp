@@ -108,7 +108,7 @@ std::string mixedCode(std::mt19937& random) {
 
 class CountingDisplay : public PageDisplay {
 public:
-    void navigate(const std::filesystem::path&, const std::string&) override { ++requests; }
+    void navigate(const PageAddress&, const std::string&) override { ++requests; }
     long requests = 0;
 };
 

@@ -42,8 +42,8 @@ set(_hardening_branch_arm64 "branch:-mbranch-protection=standard|")
 # The Debian architectures that `cmake -P` compares.
 set(_hardening_architectures amd64 arm64)
 # What dpkg-buildflags adds beyond its features: a warning on __DATE__ and
-# __TIME__, which would put the build's time into the programs (-Werror makes
-# it an error). Its own -g -O2 and file prefix map are left out: CMake's build
+# __TIME__, which would put the build's time into the programs (an error with
+# KERVISTEST_WERROR). Its own -g -O2 and file prefix map are left out: CMake's build
 # type chooses the optimisation and kervistest_harden() maps the prefixes.
 set(_hardening_always_compile -Wdate-time)
 set(_hardening_dropped_patterns "^-g$" "^-O" "^-ffile-prefix-map=" "^-fdebug-prefix-map=")

@@ -49,4 +49,19 @@ std::string toCp1251(std::u16string_view text, char replacement) {
     return bytes;
 }
 
+bool isCp1251Text(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        // Every character with a code lies in the basic plane: half a pair,
+        // or a pair, is no such character.
+        if (isLeadSurrogate(unit) || isTrailSurrogate(unit) || !cp1251::hasCode(unit))
+            return false;
+    }
+    return true;
+}
+
+char decimalSeparatorOf(std::u16string_view localeSeparator) {
+    const std::string separator = toCp1251(localeSeparator, '\0');
+    return separator.size() == 1 && separator[0] != '\0' ? separator[0] : ',';
+}
+
 } // namespace typedtext

@@ -25,4 +25,12 @@ std::string toCp1251(std::u16string_view text, char replacement = '?');
 // Whether `character` is one of those dropped.
 bool isInvisible(char32_t character);
 
+// Whether every character of `text` has a Windows-1251 code, as the nick and
+// login fields take only such text: nothing is dropped or replaced in it.
+bool isCp1251Text(std::u16string_view text);
+
+// The user's decimal separator as the access numbers write it: the locale's
+// separator as one Windows-1251 character, or "," where it has no such form.
+char decimalSeparatorOf(std::u16string_view localeSeparator);
+
 } // namespace typedtext

@@ -95,4 +95,14 @@ std::string withReplacement(std::string_view bytes) {
     return out;
 }
 
+std::size_t characterCount(std::string_view bytes) {
+    std::size_t count = 0;
+    while (!bytes.empty()) {
+        const Decoded next = decode(bytes);
+        bytes.remove_prefix(next.length == 0 ? 1 : next.length);
+        ++count;
+    }
+    return count;
+}
+
 } // namespace utf8

@@ -35,4 +35,8 @@ bool isValid(std::string_view bytes);
 // U+FFFD, for showing text of unknown origin.
 std::string withReplacement(std::string_view bytes);
 
+// How many characters the text shows as withReplacement shows it: each
+// well-formed character counts once, and so does each byte that starts none.
+std::size_t characterCount(std::string_view bytes);
+
 } // namespace utf8

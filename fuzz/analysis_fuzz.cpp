@@ -9,6 +9,7 @@
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "fuzzcheck.h"
+#include "page/pagetext.h"
 #include "page/reportpage.h"
 #include "pagefile/pagefile.h"
 
@@ -45,9 +46,9 @@ const fs::path& pageDirectory() {
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& absoluteFile, const std::string&) override {
+    void navigate(const PageAddress& page, const std::string&) override {
         ++requests;
-        lastFile = absoluteFile;
+        lastFile = page.absoluteFile;
     }
     int requests = 0;
     fs::path lastFile;

@@ -17,8 +17,10 @@ void throwStreamWriteError() {
 
 } // namespace pagefile
 
-PageFile::PageFile(DirectoryReader currentDirectory)
-    : currentDirectory_(std::move(currentDirectory)) {}
+PageFile::PageFile() : PageFile(processCurrentDirectory, Reach::ThroughCurrentDirectory) {}
+
+PageFile::PageFile(DirectoryReader folder, Reach reach)
+    : folder_(std::move(folder)), reach_(reach) {}
 
 std::filesystem::path PageFile::processCurrentDirectory(std::error_code& error) {
     return std::filesystem::current_path(error);
@@ -27,30 +29,42 @@ std::filesystem::path PageFile::processCurrentDirectory(std::error_code& error) 
 void PageFile::setDisplay(PageDisplay* display) {
     display_ = display;
     if (display_ != nullptr && pendingAddress_) {
-        display_->navigate(pendingAddress_->file, pendingAddress_->name);
+        display_->navigate(pendingAddress_->page, pendingAddress_->name);
         pendingAddress_.reset();
     }
 }
 
+PageAddress PageFile::address(std::error_code& error) const {
+    const std::filesystem::path folder = folder_(error);
+    // Without a readable folder the name alone is still tried, so the failure
+    // is the system's own.
+    if (error)
+        return {kFileName, kFileName};
+    if (reach_ == Reach::ThroughCurrentDirectory)
+        return {kFileName, folder / kFileName};
+    return {folder / kFileName, folder / kFileName};
+}
+
 void PageFile::write(const std::vector<std::string>& lines) {
     std::error_code error;
-    const auto directory = currentDirectory_(error);
-    // Without a readable directory the relative name is still tried, so the
-    // failure is the system's own.
-    writePageFile(error ? std::filesystem::path(kFileName) : directory / kFileName, lines);
+    writePageFile(address(error), lines);
 }
 
 void PageFile::show(const std::string& name) {
     std::error_code error;
-    const auto directory = currentDirectory_(error);
+    const PageAddress page = address(error);
     if (error)
         throw KervisError(error.message());
     if (display_ != nullptr)
-        display_->navigate(directory / kFileName, name);
+        display_->navigate(page, name);
     else
-        pendingAddress_ = Address{directory / kFileName, name};
+        pendingAddress_ = PendingAddress{page, name};
+}
+
+void writePageFile(const PageAddress& page, const std::vector<std::string>& lines) {
+    pagefile::replaceFile(page, pageFileBytes(lines));
 }
 
 void writePageFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    pagefile::replaceFile(file, pageFileBytes(lines));
+    writePageFile(PageAddress{file, file}, lines);
 }

@@ -170,7 +170,9 @@ Opened openFollowingOwnLinks(const std::filesystem::path& file, int flags) {
     Opened opened;
     const uid_t user = ::geteuid();
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-        // The folder is the one the user stands in, found as the system finds it.
+        // A name alone is found in the folder the user stands in, through that
+        // folder itself and not its path, which may be too long to open or
+        // changed meanwhile by the owner of a folder above.
         const std::filesystem::path folder =
             file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
         Descriptor current(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -260,9 +262,14 @@ Opened openFollowingOwnLinks(const std::filesystem::path& file, int flags) {
     pagefile::throwCannotCreate(file, pagefile::systemPathText(link) + " belongs to another user");
 }
 
-// Devices are made by root alone, so only they may belong to someone else.
+// Devices are made by root alone, so only they may belong to someone else. A
+// file with a second name counts as another user's: where the kernel lets
+// anyone link to any file (fs.protected_hardlinks = 0), another user could
+// have given a file of the user's the page's name in a shared folder.
 bool isTheUsersOwn(const struct stat& status) {
-    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || status.st_uid == ::geteuid();
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return true;
+    return status.st_uid == ::geteuid() && (S_ISDIR(status.st_mode) || status.st_nlink <= 1);
 }
 
 } // namespace
@@ -277,12 +284,13 @@ std::string systemPathText(const std::filesystem::path& file) {
 // truncated first: the content is the same, but a file system such as ext4
 // flushes a file truncated to zero on its closing, which a page rewritten 75
 // times in one analysis would pay for 75 times.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
+void replaceFile(const PageAddress& page, std::string_view bytes) {
+    const std::filesystem::path& file = page.absoluteFile;
     // Opened without waiting: a FIFO that nobody reads fails here at once
     // instead of holding the program in open(). What was opened is checked
     // afterwards, so nothing can take its place in between; the open does not
     // truncate, so a file that is not the user's is left as it was.
-    Opened opened = openFollowingOwnLinks(file, O_WRONLY);
+    Opened opened = openFollowingOwnLinks(page.file, O_WRONLY);
     if (!opened.othersLink.empty())
         belongsToAnotherUser(file, opened.othersLink);
     if (opened.fd.get() < 0)

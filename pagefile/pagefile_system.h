@@ -5,6 +5,8 @@
 // in a source of its own (pagefile_posix.cpp, pagefile_windows.cpp), which also
 // defines readPageFile of pagefile.h.
 
+#include "pagefile/pagefile.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,9 +17,9 @@ namespace pagefile {
 // that is no character there shows as U+FFFD. Never throws.
 std::string systemPathText(const std::filesystem::path& file);
 
-// Leaves exactly `bytes` in `file`, creating it when missing; fails through
-// the two functions below.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes);
+// Leaves exactly `bytes` in the page's file, creating it when missing; fails
+// through the two functions below, naming it by its absolute path.
+void replaceFile(const PageAddress& page, std::string_view bytes);
 
 // "Cannot create file "<file>". <reason>", `reason` being UTF-8 text.
 [[noreturn]] void throwCannotCreate(const std::filesystem::path& file, const std::string& reason);

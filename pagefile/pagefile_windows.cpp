@@ -3,11 +3,12 @@
 // converted on their way to the system calls.
 //
 // The rule of the POSIX form holds here too. Another user can plant a link
-// named tester.html in a folder both may write: Developer Mode lets anyone
-// make symbolic links, and a directory junction needs no privilege at all. So
-// a reparse point in the name's place is followed only when the user owns it,
-// and a file that another user owns is neither written nor shown; both are
-// opened first and their owner read through the handle, so nothing can take
+// named tester.html in a folder both may write: Developer Mode lets anyone make
+// symbolic links, and a directory junction needs no privilege at all. So a
+// reparse point in the name's place is followed only when the user owns it, and
+// a file that another user owns, or one with a second name (a hard link, which
+// anyone may make to a file they can write), is neither written nor shown; both
+// are opened first and their owner read through the handle, so nothing can take
 // their place in between. The open never truncates: a file that is not the
 // user's is left as it was.
 //
@@ -104,6 +105,15 @@ struct Opened {
     DWORD error = 0;
 };
 
+// A file with a second name counts as another user's, as on POSIX: the name
+// in a shared folder could lead to a file of the user's elsewhere.
+bool hasOtherNames(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return ::GetFileInformationByHandle(handle, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           information.nNumberOfLinks > 1;
+}
+
 bool isReparsePoint(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
     return ::GetFileInformationByHandle(handle, &information) &&
@@ -155,7 +165,7 @@ Opened openTheUsersOwn(const std::filesystem::path& file, Purpose purpose) {
         }
         opened.handle.reset(handle);
     }
-    if (!isTheUsersOwn(handle)) {
+    if (!isTheUsersOwn(handle) || hasOtherNames(handle)) {
         opened.handle.reset();
         opened.othersLinkOrFile = true;
     }
@@ -177,8 +187,9 @@ std::string systemPathText(const std::filesystem::path& file) {
 
 // Overwritten in place and then cut to its new length, as on POSIX: a short
 // write leaves what a file created anew would hold.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    Opened opened = openTheUsersOwn(file, Purpose::Write);
+void replaceFile(const PageAddress& page, std::string_view bytes) {
+    const std::filesystem::path& file = page.absoluteFile;
+    Opened opened = openTheUsersOwn(page.file, Purpose::Write);
     if (opened.othersLinkOrFile)
         belongsToAnotherUser(file);
     if (!opened.handle)

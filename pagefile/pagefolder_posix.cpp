@@ -1,21 +1,65 @@
 // SPDX-License-Identifier: MIT
-// The page's folder on a POSIX system: always the current directory. The
-// program lives in /usr/bin, which nobody starts it in; the desktop menu
-// starts it in the home folder.
+// The page's folder on a POSIX system: any current directory the user may not
+// write gives way to the user's own runtime or cache folder.
+#include "pagefolder.h"
 #include "pagefolder_system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A folder itself, not a link to one, that the user owns.
+bool isTheUsersFolder(const std::string& folder, struct stat& status) {
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
+} // namespace
 
 namespace pagefolder {
 
-std::filesystem::path programFolder() {
-    return {};
-}
-
-bool isWritable(const std::filesystem::path&) {
+bool currentGivesWay(const std::filesystem::path&) {
     return true;
 }
 
-std::filesystem::path profileFolder() {
-    return {};
+// Asked for the effective user, as the creation of the page is. Only a plain
+// no counts: a folder that cannot be asked about (a path too long to name,
+// say) is tried as it is.
+bool isWritable(const std::filesystem::path& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+        return true;
+    return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+std::filesystem::path usersOwnFolder() {
+    UserFolders folders;
+    folders.runtimeDirectory = environment("XDG_RUNTIME_DIR");
+    folders.cacheHome = environment("XDG_CACHE_HOME");
+    folders.home = environment("HOME");
+    struct stat status {};
+    folders.runtimeDirectoryIsPrivate = !folders.runtimeDirectory.empty() &&
+                                        isTheUsersFolder(folders.runtimeDirectory, status) &&
+                                        (status.st_mode & 07777) == 0700;
+    const std::filesystem::path folder = usersOwnFolderOf(folders);
+    if (folder.empty())
+        return {};
+    // A fresh account may have no cache folder yet.
+    ::mkdir(folder.parent_path().c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    if (!isTheUsersFolder(folder.native(), status))
+        return {};
+    return folder;
 }
 
 } // namespace pagefolder

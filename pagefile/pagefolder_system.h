@@ -9,18 +9,20 @@
 
 namespace pagefolder {
 
-// The folder that holds the program's own file, where a start from there
-// needs another folder for the page; empty where no start needs one (POSIX,
-// where the program lives in /usr/bin and the desktop menu starts it in the
-// home folder).
-std::filesystem::path programFolder();
+// Whether `current` is a folder that gives way to the user's own when it is
+// not writable: on Windows the folder that holds the program's own file, on
+// POSIX any folder.
+bool currentGivesWay(const std::filesystem::path& current);
 
-// Whether the user may create a file in `folder`, as its access list says;
-// true when that cannot be told.
+// Whether the user may create a file in `folder`, as the system says when
+// asked for the user's rights (on Windows its access list); true when that
+// cannot be told.
 bool isWritable(const std::filesystem::path& folder);
 
-// The folder the Start-menu entry starts the program in: the user's profile
-// folder, %USERPROFILE%. Empty when there is none.
-std::filesystem::path profileFolder();
+// The user's own folder for the page: on Windows the folder the Start-menu
+// entry starts the program in, the user's profile folder %USERPROFILE%; on
+// POSIX the folder usersOwnFolderOf (pagefile/pagefolder.h) chooses from the
+// environment, made with mode 0700 when missing. Empty when there is none.
+std::filesystem::path usersOwnFolder();
 
 } // namespace pagefolder

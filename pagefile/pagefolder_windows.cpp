@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The page's folder on Windows: the program's installation folder, whether
-// its access list lets the user create a file there, and the profile folder
-// that the Start-menu entry starts in.
+// The page's folder on Windows: only the program's installation folder gives
+// way, when its access list does not let the user create a file there, and
+// the page then goes into the profile folder that the Start-menu entry starts
+// in.
 #include "pagefolder_system.h"
 
 #include "common/windows/windowshandle.h"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <windows.h>
 
-namespace pagefolder {
+namespace {
 
+// The folder that holds the program's own file; empty when it cannot be told.
 std::filesystem::path programFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
@@ -26,6 +29,17 @@ std::filesystem::path programFolder() {
         }
         name.resize(name.size() * 2);
     }
+}
+
+} // namespace
+
+namespace pagefolder {
+
+// The same folder however it is spelt: case, short names, a link.
+bool currentGivesWay(const std::filesystem::path& current) {
+    const std::filesystem::path program = programFolder();
+    std::error_code error;
+    return !program.empty() && std::filesystem::equivalent(current, program, error) && !error;
 }
 
 // Asked of the folder's access list for the user's token, as the system asks
@@ -63,7 +77,7 @@ bool isWritable(const std::filesystem::path& folder) {
     return allowed != FALSE;
 }
 
-std::filesystem::path profileFolder() {
+std::filesystem::path usersOwnFolder() {
     const DWORD size = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
     if (size == 0)
         return {};

@@ -25,14 +25,21 @@ install_missing_packages() {
 # Starts a virtual X display (Xvfb, SIZE such as 1024x768) on a number that no
 # other display holds, and exports DISPLAY once it takes connections. Its
 # process id is left in virtual_display_pid for the caller's exit trap; Xvfb's
-# own messages go to LOG. Fails when no display would start.
+# own messages are appended to the file LOG, or go to the caller's standard
+# error when LOG is /dev/stderr. Fails when no display would start.
 start_virtual_display() {
     local size="$1" log="${2:-/dev/null}" number
     virtual_display_pid=""
     for _ in $(seq 1 20); do
         number=$((100 + RANDOM % 800))
         [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+        if [ "$log" = /dev/stderr ]; then
+            # The caller's own standard error, shared: opening /dev/stderr
+            # again would empty a file it is redirected to and write over it.
+            Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >&2 &
+        else
+            Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >>"$log" 2>&1 &
+        fi
         virtual_display_pid=$!
         for _ in $(seq 1 40); do
             kill -0 "$virtual_display_pid" 2>/dev/null || break
@@ -61,11 +68,12 @@ install_pinned_npm_packages() {
 }
 
 # The Debian package of the tree at $1, built in the folder $2 with the release
-# preset's options and packed anew; prints the package's path. CPack takes the
-# modes of the package's members from the umask, which the caller sets.
+# preset's options, warnings as errors as in every build of CI, and packed
+# anew; prints the package's path. CPack takes the modes of the package's
+# members from the umask, which the caller sets.
 build_debian_package() {
     local tree=$1 build=$2
-    (cd "$tree" && cmake --preset release -B "$build" >/dev/null) >&2
+    (cd "$tree" && cmake --preset release -B "$build" -DKERVISTEST_WERROR=ON >/dev/null) >&2
     cmake --build "$build" >&2
     rm -f "$build"/kervistest_*.deb
     (cd "$build" && cpack -G DEB >/dev/null) >&2

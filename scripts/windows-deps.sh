@@ -253,7 +253,7 @@ windows_qt() {
     key="source: qt6-base $qt_version
 configure: ${qt_configure_flags[*]} -G Ninja -DQT_HOST_PATH_CMAKE_DIR=$windows_qt_host_cmake_dir
 toolchain: $(windows_toolchain_digest)
-host Qt: $(dpkg-query -W -f='${Package}=${Version}\n' qt6-base-dev qt6-base-dev-tools)
+host Qt: $(dpkg-query -W -f='${Package}=${Version}\n' "qt6-base-dev:$(dpkg --print-architecture)" qt6-base-dev-tools)
 compiler: $(windows_compiler_id)"
     windows_cached_install qt6-base "$qt_version" "$key" build_windows_qt
 }

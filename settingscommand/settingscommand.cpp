@@ -9,6 +9,7 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "access/curatorcheck.h"
+#include "common/utf8.h"
 #include "common/version.h"
 #include "console/commandarguments.h"
 #include "console/consoletext.h"
@@ -16,6 +17,7 @@
 #include "secrets/secrethash.h"
 #include "settingsfile/settingsfile.h"
 #include "settingsfile/sharedsettings_system.h"
+#include "settingsfile/writeprobe_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,16 +83,23 @@ public:
     SecretLine(const SecretLine&) = delete;
     SecretLine& operator=(const SecretLine&) = delete;
 
-    // Past the capacity only the length grows: such a line has the wrong shape
-    // in any case.
+    // Past the capacity only the length and a rough count of characters grow:
+    // such a line has the wrong shape in any case.
     void push(char character) {
         if (length_ < kCapacity)
             data_[length_] = character;
+        else if ((static_cast<unsigned char>(character) & 0xC0) != 0x80)
+            ++charactersPastCapacity_;
         ++length_;
     }
     void dropLast() { length_ = length_ > 0 ? length_ - 1 : 0; }
     char last() const { return length_ > 0 && length_ <= kCapacity ? data_[length_ - 1] : '\0'; }
     std::size_t length() const { return length_; }
+    // The characters typed, as a terminal shows them: UTF-8's, or one a byte
+    // of a console's single-byte code page.
+    std::size_t characters() const {
+        return utf8::characterCount(text()) + charactersPastCapacity_;
+    }
     std::string_view text() const { return {data_, length_ < kCapacity ? length_ : kCapacity}; }
     bool operator==(const SecretLine& other) const {
         return length_ == other.length_ &&
@@ -99,11 +108,13 @@ public:
     void wipe() {
         sodium_memzero(data_, kCapacity);
         length_ = 0;
+        charactersPastCapacity_ = 0;
     }
 
 private:
     char* data_;
     std::size_t length_ = 0;
+    std::size_t charactersPastCapacity_ = 0;
 };
 
 // Reads one line from standard input straight into `line`, byte by byte, so no
@@ -167,10 +178,12 @@ Secrets readFromInput() {
 void checkShape(const SecretKind& kind, const SecretLine& secret) {
     const std::string shape =
         "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
-    if (secret.length() != kind.length)
+    // Counted in characters, as the user typed them: seven Cyrillic letters
+    // are seven, of the wrong set, not fourteen.
+    if (secret.characters() != kind.length)
         throw Failure(kind.name() + ": " + shape +
-                      ", введено символов: " + std::to_string(secret.length()));
-    if (!isPrintableAscii(secret.text()))
+                      ", введено символов: " + std::to_string(secret.characters()));
+    if (secret.length() != kind.length || !isPrintableAscii(secret.text()))
         throw Failure(kind.name() + ": " + shape + ", а введён символ вне этого набора");
 }
 
@@ -229,6 +242,23 @@ void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
         sharedsettings::ownerOf(file.filesystemAbsolutePath()), sharedsettings::processAccount());
     if (refusal)
         throw Failure(*refusal);
+}
+
+// QSettings tells only that the write failed, an access error even when the
+// disk is full: a trial write of as many bytes into the file's folder gets
+// the system's own reason. The old file is still whole then.
+std::string whyNotWritten(const QSettings& settings, const std::vector<std::string>& hashes) {
+    if (settings.status() != QSettings::AccessError)
+        return {};
+    const QFileInfo file(settings.fileName());
+    // The old file and the new lines, with room for the switch and the section.
+    std::size_t bytes = static_cast<std::size_t>(file.exists() ? file.size() : 0) + 64;
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        bytes += static_cast<std::size_t>(kSecrets[i].key.size()) + hashes[i].size() + 4;
+    const std::string reason =
+        writeprobe::reasonText(writeprobe::tryWrite(file.filesystemAbsolutePath(), bytes));
+    // A trial that went through leaves QSettings's own word.
+    return ": " + (reason.empty() ? std::string("нет доступа") : reason);
 }
 
 int run(const QStringList& arguments) {
@@ -294,7 +324,7 @@ int run(const QStringList& arguments) {
     settings->sync();
     if (settings->status() != QSettings::NoError)
         throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
-                      (settings->status() == QSettings::AccessError ? ": нет доступа" : ""));
+                      whyNotWritten(*settings, hashes));
     QFile::setPermissions(settings->fileName(), mode);
     if (shared)
         sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());

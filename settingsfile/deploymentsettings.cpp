@@ -3,6 +3,7 @@
 
 #include "common/switchvalue.h"
 #include "console/consoletext.h"
+#include "secrets/secrethash.h"
 #include "settingsfile/settingsfile.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -46,11 +49,6 @@ public:
         return nullptr;
     }
 
-    QVariant value(const QString& key) const {
-        const QSettings* file = holding(key);
-        return file != nullptr ? file->value(key) : QVariant();
-    }
-
 private:
     std::unique_ptr<QSettings> user_;
     std::unique_ptr<QSettings> system_;
@@ -81,6 +79,33 @@ bool curatorToolsOn(const SettingsFiles& files) {
     return false;
 }
 
+// A secret's hash string as the file holds it. Without quotes, as a hand edit
+// or a configuration tool leaves it, QSettings reads the Argon2id string
+// "$argon2id$v=19$m=65536,t=2,p=1$..." as a list split at its commas; they are
+// put back. QSettings drops only blanks beside a comma, which a hash string
+// never has, so the text comes back as written. A value the check can never
+// take is named on standard error, without the value: it may be a secret
+// written in plain text.
+std::string secretHash(const SettingsFiles& files, const QString& key) {
+    const QSettings* file = files.holding(key);
+    if (file == nullptr)
+        return {};
+    const QVariant value = file->value(key);
+    const QString text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
+    const std::string hash = text.toStdString();
+    const std::optional<Argon2idCost> cost = argon2idCost(hash);
+    if (!hash.empty() && !(cost && isWrittenCost(*cost)))
+        consoletext::write(
+            consoletext::Stream::Error,
+            "kervistest: " + QDir::toNativeSeparators(file->fileName()).toStdString() + ": " +
+                key.toStdString() +
+                " не хеш Argon2id, который пишет kervistest-settings; этот секрет "
+                "не принимается (запишите его командой kervistest-settings)\n");
+    return hash;
+}
+
 } // namespace
 
 DeploymentSettings readDeploymentSettings(const OwnerReader& ownerOf) {
@@ -88,8 +113,8 @@ DeploymentSettings readDeploymentSettings(const OwnerReader& ownerOf) {
     const SettingsFiles files(ownerOf);
     DeploymentSettings settings;
     settings.curatorTools = curatorToolsOn(files);
-    settings.accessPrefixA = files.value(settingsfile::kAccessPrefixA).toString().toStdString();
-    settings.accessPrefixB = files.value(settingsfile::kAccessPrefixB).toString().toStdString();
-    settings.masterCode = files.value(settingsfile::kMasterCode).toString().toStdString();
+    settings.accessPrefixA = secretHash(files, settingsfile::kAccessPrefixA);
+    settings.accessPrefixB = secretHash(files, settingsfile::kAccessPrefixB);
+    settings.masterCode = secretHash(files, settingsfile::kMasterCode);
     return settings;
 }

@@ -13,7 +13,9 @@ struct DeploymentSettings {
     // "1", "yes" or "on" in any case; any other value is named on standard
     // error and turns it off.
     bool curatorTools = false;
-    // Argon2id hash strings of the curator check's secrets; empty when unset.
+    // Argon2id hash strings of the curator check's secrets, as written, in
+    // quotes or not; empty when unset. A value that is not a hash string of
+    // the settings command's is named on standard error, and never matches.
     std::string accessPrefixA;
     std::string accessPrefixB;
     std::string masterCode;

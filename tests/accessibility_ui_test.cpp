@@ -9,6 +9,7 @@
 #include "widgets/testwindow.h"
 
 #include "assistivetechnology.h"
+#include "scriptedrandom.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -354,14 +355,45 @@ TEST_F(AccessibilityFixture, TheGeneratorIsReadByLabelsAndGivenNames) {
               QStringLiteral("укажите дату  тестирования (компьютер тестируемого)"));
 }
 
+// An order whose first two questions differ in every answer, so that each
+// option's caption changes with the press between them: a caption that stays
+// the same is rightly told of nothing. The rows come in two arrangements in
+// turn, enough for the whole test.
+ScriptedRandom orderWithEveryCaptionChangingAtTheSecondQuestion() {
+    int second = 1;
+    const auto differInEveryAnswer = [](int a, int b) {
+        for (int j = 1; j <= 4; ++j) {
+            if (answerText(a, j) == answerText(b, j))
+                return false;
+        }
+        return true;
+    };
+    while (!differInEveryAnswer(0, second))
+        ++second;
+    // Slot k holds the step at which question k is shown.
+    std::vector<int> draws(kQuestionCount);
+    int step = 2;
+    for (int k = 1; k < kQuestionCount; ++k)
+        draws[k] = k == second ? 1 : step++;
+    draws[0] = 0;
+    ScriptedRandom random(draws);
+    for (int press = 0; press < 2 * kQuestionCount; ++press)
+        random.append(press % 2 == 0 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{3, 2, 1, 0});
+    return random;
+}
+
 TEST_F(AccessibilityFixture, APressTellsAssistiveTechnologyOfTheNewPageOnceTheViewLoadsIt) {
     // The screen reader runs before the program starts, as it does for a user.
     AssistiveTechnology reader;
-    startApp();
+    ScriptedRandom random = orderWithEveryCaptionChangingAtTheSecondQuestion();
+    ProgramSetup setup;
+    setup.random = &random;
+    startApp(setup);
     click(app().entryWindow(), "Button1");
     activate(testWindow());
     pressNext();
     ASSERT_EQ(testWindow().runState().stepNo, 0);
+    ASSERT_EQ(testWindow().runState().currentQuestion, 0);
 
     reader.events.clear();
     click(testWindow(), "next");
@@ -378,8 +410,10 @@ TEST_F(AccessibilityFixture, APressTellsAssistiveTechnologyOfTheNewPageOnceTheVi
     EXPECT_EQ(reader.eventsOf(pageView(), QAccessible::NameChanged).size(), 1u);
     EXPECT_EQ(nameOf(pageView()), QStringLiteral("Вопрос 2 из 75"));
     // The answers' new captions are told too, and the focus on the top option.
-    for (int j = 1; j <= 4; ++j)
+    for (int j = 1; j <= 4; ++j) {
+        ASSERT_NE(answerText(0, j), option(j)->text()) << j;
         EXPECT_FALSE(reader.eventsOf(option(j), QAccessible::NameChanged).empty()) << j;
+    }
     EXPECT_FALSE(reader.eventsOf(optionInRowOnScreen(0), QAccessible::Focus).empty());
 
     // The analysis: the page and the score are told as the count is read.
@@ -492,7 +526,8 @@ TEST_F(AccessibilityFixture, TabMovesOnPastALinkOnThePage) {
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<a href=\"x.html\">link</a> <a href=\"y.html\">another</a>");
     page.close();
-    view->navigate(std::filesystem::path(page.fileName().toStdString()), "Страница");
+    const std::filesystem::path file(page.fileName().toStdString());
+    view->navigate({file, file}, "Страница");
     settle();
     window.show();
     activate(window);

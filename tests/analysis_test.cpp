@@ -290,8 +290,8 @@ template <typename Case> Case named(const std::vector<Case>& cases, const std::s
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& absoluteFile, const std::string&) override {
-        navigations.push_back(absoluteFile);
+    void navigate(const PageAddress& page, const std::string&) override {
+        navigations.push_back(page.absoluteFile);
     }
     std::vector<fs::path> navigations;
 };

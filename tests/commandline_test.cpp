@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,13 @@ protected:
         ASSERT_TRUE(directory_.isValid());
     }
 
-    ProgramRun run(const QStringList& arguments) {
+    // `display` is DISPLAY, left unset when empty.
+    ProgramRun run(const QStringList& arguments, const QString& display = {}) {
         QProcess process;
-        process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
+        QProcessEnvironment environment = withoutDisplay(QString::fromLatin1(GetParam()));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(directory_.path());
         startProgram(process, kProgram, arguments);
         EXPECT_TRUE(process.waitForStarted());
@@ -111,9 +116,15 @@ TEST_P(CommandLineTest, AnUnknownArgumentIsRefused) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
-        {{QStringLiteral("-x"), QStringLiteral("--version")}, "Неизвестный параметр «x»."},
-        {{QStringLiteral("--version"), QStringLiteral("--bogus")}, "Неизвестный параметр «bogus»."},
+        // Named as typed, dashes and all.
+        {{QStringLiteral("--bogus")}, "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("-x"), QStringLiteral("--version")}, "Неизвестный параметр «-x»."},
+        {{QStringLiteral("--version"), QStringLiteral("--bogus")},
+         "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("-bogus")}, "Неизвестный параметр «-bogus»."},
+        {{QStringLiteral("--bogus=1")}, "Неизвестный параметр «--bogus»."},
+        {{QStringLiteral("--bogus"), QStringLiteral("-x"), QStringLiteral("--bogus")},
+         "Неизвестные параметры: «--bogus», «-x»."},
         {{QStringLiteral("--version=2")}, "Лишнее значение после «--version»."},
         {{QStringLiteral("tester.html")}, "лишний аргумент «tester.html»"},
         {{QStringLiteral("--"), QStringLiteral("-v")}, "лишний аргумент «-v»"},
@@ -130,6 +141,35 @@ TEST_P(CommandLineTest, AnUnknownArgumentIsRefused) {
         EXPECT_NE(result.err.find("kervistest --help"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+    expectNothingWritten();
+}
+
+// Started without a display, the program says so in one line of its own and
+// ends with a status, not with Qt's abort and its core dump.
+TEST_P(CommandLineTest, NoDisplayIsNamedInOneLine) {
+    const ProgramRun result = run({});
+    EXPECT_EQ(result.exitCode, 1) << "-1 is a crash: " << result.err;
+    EXPECT_EQ(result.err.rfind("kervistest: ", 0), 0u) << result.err;
+    for (const char* named : {"дисплей не найден", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        EXPECT_NE(result.err.find(named), std::string::npos) << named << " in " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(!result.err.empty() && result.err.back() == '\n') << "one whole line";
+    EXPECT_EQ(result.out, "");
+    expectNothingWritten();
+}
+
+// A display that is named but does not answer: Qt's words on why come first,
+// then the program's line naming the display.
+TEST_P(CommandLineTest, ADisplayThatDoesNotAnswerIsNamed) {
+    const ProgramRun result = run({}, QStringLiteral(":7999"));
+    EXPECT_EQ(result.exitCode, 1) << "-1 is a crash: " << result.err;
+    const std::size_t lastLine = result.err.rfind('\n', result.err.size() - 2);
+    const std::string line = result.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_EQ(line.rfind("kervistest: ", 0), 0u) << result.err;
+    EXPECT_NE(line.find("не удалось открыть дисплей DISPLAY=:7999: "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Reinstalling"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
     expectNothingWritten();
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
+#include "secrets/curatorsecrets.h"
+#include "secrets/secrethash.h"
 #include "settingsfile/deploymentsettings.h"
 #include "settingsfile/sharedsettings_system.h"
 
@@ -16,6 +18,12 @@
 #include <tuple>
 
 namespace {
+
+// A string of the shape the settings command writes, standing for the hash
+// of a secret that no test types: `mark` tells which file it came from.
+std::string hashShaped(char mark) {
+    return "$argon2id$v=19$m=65536,t=2,p=1$" + std::string(22, mark) + "$" + std::string(43, mark);
+}
 
 class DeploymentSettingsTest : public ::testing::Test {
 protected:
@@ -122,14 +130,15 @@ TEST_F(DeploymentSettingsTest, OnlyTheTwoFilesAreRead) {
 
     // With the two files there, each key comes from the user's file when it
     // has it and from the system's otherwise.
-    write(systemFile(), "[General]\nCuratorTools=true\nAccessPrefixA=system-a\n"
-                        "MasterCode=system-m\n");
-    write(userFile(), "[General]\nAccessPrefixA=user-a\nAccessPrefixB=user-b\n");
+    write(systemFile(), "[General]\nCuratorTools=true\nAccessPrefixA=\"" + hashShaped('S') +
+                            "\"\nMasterCode=\"" + hashShaped('M') + "\"\n");
+    write(userFile(), "[General]\nAccessPrefixA=\"" + hashShaped('U') + "\"\nAccessPrefixB=\"" +
+                          hashShaped('B') + "\"\n");
     settings = readDeploymentSettings();
     EXPECT_TRUE(settings.curatorTools);
-    EXPECT_EQ(settings.accessPrefixA, "user-a");
-    EXPECT_EQ(settings.accessPrefixB, "user-b");
-    EXPECT_EQ(settings.masterCode, "system-m");
+    EXPECT_EQ(settings.accessPrefixA, hashShaped('U'));
+    EXPECT_EQ(settings.accessPrefixB, hashShaped('B'));
+    EXPECT_EQ(settings.masterCode, hashShaped('M'));
 }
 
 // Where the system keeps owners (Windows), the system's file counts only when
@@ -138,7 +147,7 @@ TEST_F(DeploymentSettingsTest, OnlyTheTwoFilesAreRead) {
 TEST_F(DeploymentSettingsTest, TheSystemFileOfAnotherUserIsPassedOverWithOneLine) {
     using sharedsettings::Ownership;
     const QString folder = QFileInfo(systemFile()).absolutePath();
-    write(systemFile(), "[General]\nCuratorTools=true\nMasterCode=system-m\n");
+    write(systemFile(), "[General]\nCuratorTools=true\nMasterCode=\"" + hashShaped('M') + "\"\n");
     const auto owner = [](const std::string& sid, const std::string& name) {
         Ownership ownership;
         ownership.state = Ownership::State::Owned;
@@ -167,7 +176,7 @@ TEST_F(DeploymentSettingsTest, TheSystemFileOfAnotherUserIsPassedOverWithOneLine
         // The file came after its owner was read.
         {"no file when the owner was read", administrators, missing, false, ""},
     };
-    write(userFile(), "[General]\nAccessPrefixA=user-a\n");
+    write(userFile(), "[General]\nAccessPrefixA=\"" + hashShaped('U') + "\"\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto ownerOf = [&](const std::filesystem::path& path) {
@@ -179,8 +188,8 @@ TEST_F(DeploymentSettingsTest, TheSystemFileOfAnotherUserIsPassedOverWithOneLine
         const DeploymentSettings settings = readDeploymentSettings(ownerOf);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(settings.curatorTools, c.read);
-        EXPECT_EQ(settings.masterCode, c.read ? "system-m" : "");
-        EXPECT_EQ(settings.accessPrefixA, "user-a") << "the user's file is read in any case";
+        EXPECT_EQ(settings.masterCode, c.read ? hashShaped('M') : "");
+        EXPECT_EQ(settings.accessPrefixA, hashShaped('U')) << "the user's file is read in any case";
         if (c.said.empty()) {
             EXPECT_EQ(said, "");
         } else {
@@ -191,6 +200,62 @@ TEST_F(DeploymentSettingsTest, TheSystemFileOfAnotherUserIsPassedOverWithOneLine
                 << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
+    }
+}
+
+// A hash written without its quotes, as a hand edit or a configuration tool
+// leaves it, reads as QSettings splits it at its commas: put back together it
+// is the hash the command wrote. A value that is no such hash is named, never
+// taken silently as no secret.
+TEST_F(DeploymentSettingsTest, AHashIsReadAsWrittenWithOrWithoutQuotes) {
+    ASSERT_TRUE(sodiumReady());
+    const std::string secret = "M@st3r";
+    const std::string hash = hashCuratorSecret(secret);
+    ASSERT_NE(hash.find(','), std::string::npos) << hash;
+    std::string spaced;
+    for (const char c : hash)
+        spaced += c == ',' ? std::string(" , ") : std::string(1, c);
+    struct Case {
+        const char* what;
+        std::string line;
+        bool accepted;
+        bool named;
+    };
+    const Case cases[] = {
+        {"in quotes, as the command writes it", "MasterCode=\"" + hash + "\"", true, false},
+        {"without quotes", "MasterCode=" + hash, true, false},
+        {"without quotes, blanks around", "MasterCode =  " + hash + "  ", true, false},
+        // Blanks beside a comma go, as QSettings drops them.
+        {"without quotes, blanks beside the commas", "MasterCode=" + spaced, true, false},
+        {"the secret itself", "MasterCode=" + secret, false, true},
+        {"a cut hash", "MasterCode=" + hash.substr(0, hash.size() - 1), false, true},
+        {"another cost",
+         "MasterCode=" + hash.substr(0, hash.find(",t=")) + ",t=3" + hash.substr(hash.find(",p=")),
+         false, true},
+        {"no value", "MasterCode=", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(userFile(), "[General]\n" + c.line + "\n");
+        ::testing::internal::CaptureStderr();
+        const DeploymentSettings settings = readDeploymentSettings();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const CuratorSecrets secrets("", "", settings.masterCode);
+        EXPECT_EQ(secrets.matches(CuratorSecret::MasterCode, secret), c.accepted)
+            << settings.masterCode;
+        if (c.accepted) {
+            EXPECT_EQ(settings.masterCode, hash);
+        }
+        if (!c.named) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said.rfind("kervistest: " + userFile().toStdString() + ": MasterCode не хеш", 0),
+                  0u)
+            << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(!said.empty() && said.back() == '\n') << "one whole line";
+        EXPECT_EQ(said.find(secret), std::string::npos) << "the value is not shown: " << said;
     }
 }
 

@@ -24,8 +24,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -370,4 +375,149 @@ TEST_P(FaultFixture, TheCodeSurvivesAFaultOnTheLastPresses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultFixture, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A file-size limit (ulimit -f) on the program, set at a point of the test.
+struct FileSizeLimitCase {
+    const char* name;
+    // The limit in bytes, and the presses of `next` made before it is set: -1
+    // sets it before the start.
+    rlim_t bytes;
+    int pressesBefore;
+    // What the child reports it saw.
+    const char* seen;
+};
+
+void PrintTo(const FileSizeLimitCase& limit, std::ostream* out) {
+    *out << limit.name;
+}
+
+const FileSizeLimitCase kFileSizeLimits[] = {
+    // Every page of the test fits; the analysis' page of 75 wrong answers does
+    // not.
+    {"EightKilobytesFromTheStart", 8192, -1,
+     "start: no box; 76 presses: no box, the code in its field; Скопировать: Stream write "
+     "error., the code in its field; закрыть: the program ends"},
+    {"NothingFromTheLastPress", 0, 75,
+     "76th press: Stream write error., the code in its field; закрыть: Stream write error., "
+     "the window stays"},
+    {"NothingFromTheStart", 0, -1,
+     "start: Stream write error.; Начать тестирование: Stream write error., no question"},
+};
+
+// Regular-expression text that matches `text` alone.
+std::string literally(const std::string& text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::string_view(".[]{}()*+?^$|\\").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+class FileSizeLimitFixture : public UiFixture,
+                             public ::testing::WithParamInterface<FileSizeLimitCase> {
+protected:
+    TestWindow& testWindow() { return app().testWindow(); }
+    QLineEdit* edit1() { return control<QLineEdit>(testWindow(), "Edit1"); }
+
+    // The error boxes of a step and whether the code is in its field.
+    static std::string boxes(const QStringList& messages) {
+        return messages.isEmpty() ? "no box" : messages.join(QStringLiteral(" | ")).toStdString();
+    }
+    std::string codeState() {
+        const std::string& code = testWindow().runState().resultCode;
+        return code.size() == 225 && edit1()->isVisible() && edit1()->text().toStdString() == code
+                   ? "the code in its field"
+                   : "no code in its field";
+    }
+    // A wrong answer every time (q1 carries the right one), so the analysis
+    // has a page of 75 questions to write.
+    void pressWithAWrongAnswer() {
+        auto* q2 = control<QRadioButton>(testWindow(), "q2");
+        if (q2->isVisible())
+            QTest::mouseClick(q2, Qt::LeftButton, {}, QPoint(5, 8));
+        click(testWindow(), "next");
+    }
+    static void limitFileSize(rlim_t bytes) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::abort();
+    }
+
+    // The whole test under the limit; what it saw, step by step.
+    std::string takeTheTest() {
+        const FileSizeLimitCase& limit = GetParam();
+        if (limit.pressesBefore < 0)
+            limitFileSize(limit.bytes);
+        std::string seen;
+        {
+            ErrorRecorder errors;
+            startApp();
+            if (limit.pressesBefore < 0)
+                seen += "start: " + boxes(errors.messages) + "; ";
+            click(app().entryWindow(), "Button1");
+        }
+        if (limit.pressesBefore < 0 && limit.bytes == 0) {
+            ErrorRecorder errors;
+            click(testWindow(), "next");
+            return seen + "Начать тестирование: " + boxes(errors.messages) + ", " +
+                   (testWindow().runState().stepNo < 0 ? "no question" : "a question");
+        }
+        if (limit.pressesBefore < 0) {
+            ErrorRecorder errors;
+            for (int press = 0; press < 76; ++press)
+                pressWithAWrongAnswer();
+            seen += "76 presses: " + boxes(errors.messages) + ", " + codeState() + "; ";
+        } else {
+            for (int press = 0; press < limit.pressesBefore; ++press)
+                pressWithAWrongAnswer();
+            limitFileSize(limit.bytes);
+            ErrorRecorder errors;
+            pressWithAWrongAnswer();
+            seen += "76th press: " + boxes(errors.messages) + ", " + codeState() + "; ";
+        }
+        if (limit.bytes > 0) {
+            ErrorRecorder errors;
+            click(testWindow(), "copy");
+            seen += "Скопировать: " + boxes(errors.messages) + ", " + codeState() + "; ";
+        }
+        ErrorRecorder errors;
+        click(testWindow(), "next");
+        return seen +
+               "закрыть: " + (errors.messages.isEmpty() ? "" : boxes(errors.messages) + ", ") +
+               (terminateCalls == 1 ? "the program ends" : "the window stays");
+    }
+};
+
+} // namespace
+
+// The limit binds a child process alone, which runs this test anew by itself
+// with SIGXFSZ at its default: only the program's own start-up keeps it from
+// being ended by the signal. The child tells what it saw on standard error.
+TEST_P(FileSizeLimitFixture, AWritePastTheLimitIsAStreamWriteErrorAndNothingIsLost) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit unlimited{};
+            ::getrlimit(RLIMIT_FSIZE, &unlimited);
+            const std::string seen = takeTheTest();
+            // The death test's standard error is a file, bound by the limit too.
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            // The child ends without the fixture's cleanup.
+            QDir(directory()).removeRecursively();
+            std::fprintf(stderr, "\n[seen] %s\n", seen.c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[seen\\] " + literally(GetParam().seen) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitFixture, ::testing::ValuesIn(kFileSizeLimits),
                          [](const auto& info) { return std::string(info.param.name); });

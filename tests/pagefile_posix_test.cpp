@@ -3,7 +3,9 @@
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.
 #include "common/kervistesterror.h"
+#include "deepfolder.h"
 #include "page/reportpage.h"
+#include "pagefile/filesizesignal.h"
 #include "pagefile/pagefile.h"
 #include "pagefixture.h"
 
@@ -52,8 +54,9 @@ std::string errorOf(const std::function<void()>& write) {
         },                                                                                         \
         ::testing::ExitedWithCode(0), message)
 
-// A file-size limit for this process while it lives; a write past it fails
-// instead of raising SIGXFSZ.
+// A file-size limit for this process while it lives. A write past it fails
+// instead of ending the process only through the program's own answer to
+// SIGXFSZ: the signal starts at its default, whatever the suite inherited.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
@@ -61,7 +64,8 @@ public:
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
+        filesizesignal::ignore();
     }
     ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
@@ -69,6 +73,20 @@ public:
 
 private:
     rlimit saved_{};
+};
+
+// Stands in `folder` while it lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const fs::path& folder) : saved_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentDirectory() { fs::current_path(saved_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    fs::path saved_;
 };
 
 } // namespace
@@ -216,6 +234,33 @@ TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
     }
 }
 
+// A second name of a file of the user's, as another user can make one where
+// fs.protected_hardlinks is 0: neither written through nor read, directly or
+// through the user's own link.
+TEST_F(PageFileTest, AFileWithASecondNameIsTreatedAsAnotherUsersFile) {
+    const fs::path notes = directory / "notes.txt";
+    const fs::path file = directory / "tester.html";
+    for (const bool throughOwnLink : {false, true}) {
+        SCOPED_TRACE(throughOwnLink ? "through the user's link" : "the link itself");
+        fs::remove(file);
+        putBytes(notes, "my notes");
+        if (throughOwnLink) {
+            fs::create_hard_link(notes, directory / "second name.txt");
+            fs::create_symlink(notes, file);
+        } else {
+            fs::create_hard_link(notes, file);
+        }
+        auto report = page();
+        report.addPageLine("page");
+        EXPECT_EQ(errorOf([&] { report.writePage(); }),
+                  "Cannot create file \"" + file.string() +
+                      "\". tester.html belongs to another user");
+        EXPECT_EQ(bytesOf(notes), "my notes");
+        EXPECT_EQ(readPageFile(file), std::nullopt);
+        fs::remove(directory / "second name.txt");
+    }
+}
+
 // The page view's read: only a regular file of the user's own, opened first
 // and checked afterwards.
 TEST_F(PageFileTest, OnlyARegularFileOfTheUsersOwnIsRead) {
@@ -336,4 +381,71 @@ TEST_F(PageFileTest, ALinkBehindTheUsersLinkIsCheckedToo) {
     fs::create_symlink("tester.html", file);
     EXPECT_EQ(errorOf([&] { report.writePage(); }),
               "Cannot create file \"" + file.string() + "\". " + std::strerror(ELOOP));
+}
+
+// The page in the current directory is created and opened through the
+// directory itself: a folder whose path is longer than PATH_MAX, which no
+// call can open by that path, takes the page, and the display reads it there.
+TEST_F(PageFileTest, ACurrentDirectoryDeeperThanPathMaxTakesThePage) {
+    const CurrentDirectory standing(directory);
+    const DeepFolder deep(directory);
+    deep.enter();
+    RecordingDisplay display;
+    PageFile file;
+    file.setDisplay(&display);
+    ReportPage report(file);
+    report.addPageLine("deep");
+    EXPECT_NO_THROW(report.writePage());
+    report.showPage("Страница");
+    ASSERT_EQ(display.requests.size(), 1u);
+    EXPECT_EQ(display.requests[0], deep.path() / "tester.html");
+    EXPECT_GT(display.requests[0].native().size(), std::size_t{PATH_MAX});
+    EXPECT_EQ(readPageFile(display.files[0]), "deep\r\n");
+
+    // An error names the file by its whole path.
+    ASSERT_EQ(::unlink("tester.html"), 0);
+    ASSERT_EQ(::mkdir("tester.html", 0700), 0);
+    EXPECT_EQ(errorOf([&] { report.writePage(); }), "Cannot create file \"" +
+                                                        (deep.path() / "tester.html").string() +
+                                                        "\". Is a directory");
+}
+
+// The owner of a folder above the current directory swaps it for a link to a
+// folder of theirs, with a folder of the same name inside, right after the
+// program has read the directory's path and before it opens the page; the
+// next round puts the folder back at the same moment. The page reaches the
+// current directory every time, and nothing reaches the link's target.
+TEST_F(PageFileTest, AFolderAboveSwappedForALinkNeverSendsThePageElsewhere) {
+    const fs::path parent = directory / "parent";
+    const fs::path moved = directory / "parent.moved";
+    const fs::path target = directory / "target";
+    fs::create_directories(parent / "current");
+    fs::create_directories(target / "current");
+    const CurrentDirectory standing(parent / "current");
+    bool swapped = false;
+    PageFile file(
+        [&](std::error_code& error) {
+            const fs::path path = PageFile::processCurrentDirectory(error);
+            if (swapped) {
+                fs::remove(parent);
+                fs::rename(moved, parent);
+            } else {
+                fs::rename(parent, moved);
+                fs::create_directory_symlink(target, parent);
+            }
+            swapped = !swapped;
+            return path;
+        },
+        PageFile::Reach::ThroughCurrentDirectory);
+    ReportPage report(file);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string line = "page " + std::to_string(round);
+        report.clearPage();
+        report.addPageLine(line);
+        EXPECT_EQ(errorOf([&] { report.writePage(); }), "no error");
+        EXPECT_EQ(bytesOf((swapped ? moved : parent) / "current" / "tester.html"), line + "\r\n");
+        EXPECT_EQ(readPageFile(PageFile::kFileName), line + "\r\n") << "as the display reads it";
+        EXPECT_FALSE(fs::exists(target / "current" / "tester.html"));
+    }
 }

@@ -4,6 +4,8 @@
 // user left in a shared folder.
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
+#include "deepfolder.h"
+#include "pagefile/pagefolder.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/pageview.h"
@@ -12,10 +14,13 @@
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +94,93 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderWhoseNameIsNoUtf8) {
                               .arg(directory())});
 }
 
+// A current directory whose path is longer than PATH_MAX: the page is written
+// and shown through the directory itself, as in any other folder.
+TEST_F(PageFileUiTest, TheProgramWorksInAFolderDeeperThanPathMax) {
+    const DeepFolder deep(folder());
+    deep.enter();
+    startApp();
+    settle();
+    EXPECT_EQ(view()->shownFile(), deep.path() / "tester.html");
+    EXPECT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")))
+        << shownText().toStdString();
+
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
+    settle();
+    EXPECT_EQ(app().testWindow().runState().stepNo, 0);
+    const std::string question =
+        QuestionBank::builtIn().questionText(app().testWindow().runState().currentQuestion);
+    EXPECT_EQ(shownText().toStdString(), cp1251::toUtf8(question));
+}
+
+// Started in a folder the user may not write, as "/" is to an ordinary user:
+// start-up names the user's own folder on standard error, and the whole test
+// is taken there without an error box. Root may write anywhere, so as root
+// the child process that runs this test anew takes the rights of nobody; as
+// anyone else the folder is made read-only. The child tells what it saw on
+// standard error.
+TEST_F(PageFileUiTest, AStartInAFolderTheUserCannotWriteWritesThePageInTheUsersOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const fs::path locked = folder() / "locked";
+            const fs::path runtime = folder() / "run";
+            fs::create_directory(locked);
+            fs::create_directory(runtime);
+            ::chmod(runtime.c_str(), 0700);
+            if (::geteuid() == 0) {
+                for (const fs::path& made : {folder(), locked, runtime}) {
+                    if (::chown(made.c_str(), kOtherUser, kOtherUser) != 0)
+                        std::abort();
+                }
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
+                    ::setuid(kOtherUser) != 0)
+                    std::abort();
+            }
+            // Not even its owner may write it.
+            ::chmod(locked.c_str(), 0555);
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            ASSERT_EQ(::chdir(locked.c_str()), 0);
+
+            ProgramSetup setup;
+            setup.pageFolder = pagefolder::startUpFolder();
+            std::string seen;
+            {
+                ErrorRecorder errors;
+                startApp(setup);
+                click(app().entryWindow(), "Button1");
+                click(app().testWindow(), "next");
+                settle();
+                seen += errors.messages.isEmpty() ? "no box" : "an error box";
+            }
+            const fs::path page = runtime / "kervistest" / "tester.html";
+            const RunState& run = app().testWindow().runState();
+            if (run.stepNo == 0) {
+                const std::string question =
+                    QuestionBank::builtIn().questionText(run.currentQuestion);
+                seen += ", the first question";
+                seen += bytesOf(page) == question + "\r\n" ? ", its page in the user's folder" : "";
+                seen += view()->shownFile() == page &&
+                                shownText().toStdString() == cp1251::toUtf8(question)
+                            ? ", on screen"
+                            : "";
+            }
+            seen += fs::exists(locked / "tester.html") ? ", a page in the folder" : "";
+            // The child ends without the fixture's cleanup.
+            ::chmod(locked.c_str(), 0755);
+            std::error_code ignored;
+            fs::remove_all(folder(), ignored);
+            std::fprintf(stderr, "\n[seen] %s\n", seen.c_str());
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "kervistest: /.*/locked: папка недоступна для записи; tester\\.html будет в "
+        "/.*/run/kervistest\n(.*\n)*\\[seen\\] no box, the first question, its page in the "
+        "user's folder, on screen\n");
+}
+
 TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
     ASSERT_EQ(::mkfifo(pageFilePath().c_str(), 0600), 0);
     // A start that waits for a reader is ended by the alarm.
@@ -154,7 +246,7 @@ TEST_F(PageFileUiTest, TheViewLoadsNothingThePageNames) {
     putBytes(pageFilePath(), "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>"
                              "<body><p>page text</p><img src=\"picture.png\"><img src=\"" +
                                  pictureUrl + "\"></body></html>\r\n");
-    view()->navigate(pageFilePath(), "Страница");
+    view()->navigate({pageFilePath(), pageFilePath()}, "Страница");
     settle();
     ASSERT_TRUE(shownText().startsWith(QStringLiteral("page text"))) << shownText().toStdString();
     QTextDocument* document = view()->document();

@@ -91,3 +91,21 @@ TEST_F(PageFileTest, AReaderThatNeverLetsGoFailsTheWrite) {
     reader.release();
     EXPECT_EQ(fileBytes(), "old\r\n");
 }
+
+// A second name of a file of the user's, which any user who may write the
+// file can make: neither written through nor read.
+TEST_F(PageFileTest, AFileWithASecondNameIsTreatedAsAnotherUsersFile) {
+    const fs::path notes = directory / "notes.txt";
+    const fs::path file = directory / "tester.html";
+    putBytes(notes, "my notes");
+    ASSERT_TRUE(::CreateHardLinkW(file.c_str(), notes.c_str(), nullptr)) << ::GetLastError();
+    try {
+        writePageFile(file, {"page"});
+        FAIL() << "the second name was written through";
+    } catch (const KervisError& error) {
+        EXPECT_EQ(error.message(), "Cannot create file \"" + file.u8string() +
+                                       "\". tester.html belongs to another user");
+    }
+    EXPECT_EQ(bytesOf(notes), "my notes");
+    EXPECT_EQ(readPageFile(file), std::nullopt);
+}

@@ -17,11 +17,14 @@ namespace fs = std::filesystem;
 
 class RecordingDisplay : public PageDisplay {
 public:
-    void navigate(const fs::path& file, const std::string& name) override {
-        requests.push_back(file);
+    void navigate(const PageAddress& page, const std::string& name) override {
+        requests.push_back(page.absoluteFile);
+        files.push_back(page.file);
         names.push_back(name);
     }
+    // The absolute paths, and what the display opens.
     std::vector<fs::path> requests;
+    std::vector<fs::path> files;
     std::vector<std::string> names;
 };
 

@@ -39,6 +39,7 @@ namespace {
 const char* const kCommand = KERVISTEST_SETTINGS_COMMAND;
 const char* const kChmodProbe = KERVISTEST_CHMOD_PROBE;
 const char* const kInterruptProbe = KERVISTEST_INTERRUPT_PROBE;
+const char* const kFullDiskProbe = KERVISTEST_FULL_DISK_PROBE;
 
 // Secrets of these tests only.
 const std::string kPrefixA = "Tst-A7x";
@@ -172,6 +173,17 @@ public:
     // Waits for the command's end without closing the terminal, which then
     // still shows the modes the command left; the signal that ended it, or 0.
     int waitForSignalledEnd() { return waitForEnd(false); }
+
+    // Reads the rest and waits for the command's end, the terminal still
+    // open with the modes the command left; its exit code.
+    int finishLeavingTheTerminalOpen() {
+        while (readSome()) {
+        }
+        // A command still waiting for input when the time is up ends here.
+        if (std::chrono::steady_clock::now() >= deadline_)
+            kill(child_, SIGKILL);
+        return waitForEnd();
+    }
 
     bool echoIsOn() const {
         struct termios modes {};
@@ -315,6 +327,8 @@ protected:
         const QByteArray text = contents(path);
         EXPECT_TRUE(text.contains("CuratorTools=true")) << text.toStdString();
         EXPECT_EQ(text.count("$argon2id$"), 3) << text.toStdString();
+        // In quotes, so that the commas of a hash keep it one value.
+        EXPECT_EQ(text.count("=\"$argon2id$v=19$m=65536,t=2,p=1$"), 3) << text.toStdString();
         for (const std::string& secret : {kPrefixA, kPrefixB, kMaster})
             EXPECT_FALSE(text.contains(secret.c_str())) << secret;
     }
@@ -394,6 +408,18 @@ TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
              "Mst\xC3\xA4"
              "3\n",
          "MasterCode: нужно ровно 6", "Mst\xC3\xA4"},
+        // Letters beyond ASCII are counted as characters, not as their bytes.
+        {"Секретн\n" + b + m,
+         "AccessPrefixA: нужно ровно 7 печатных символов ASCII (от пробела до ~), а введён "
+         "символ вне этого набора",
+         "Секретн"},
+        {kPrefixA + "\nСекретна\n" + m,
+         "AccessPrefixB: нужно ровно 7 печатных символов ASCII (от пробела до ~), введено "
+         "символов: 8",
+         "Секретна"},
+        {kPrefixA + "\n" + b + "Тст\n",
+         "MasterCode: нужно ровно 6 печатных символов ASCII (от пробела до ~), введено символов: 3",
+         "Тст"},
         {kPrefixA + "\n" + b, "нет строки для MasterCode", kPrefixA},
         {"", "нет строки для AccessPrefixA", kMaster},
     };
@@ -566,6 +592,96 @@ TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
             EXPECT_GT(seen, 0) << "the probe saw no chmod of the file: "
                                << contents(log).toStdString();
         }
+    }
+}
+
+// However the dialogue ends, the shell that started the command gets its
+// terminal back with echo on.
+TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
+    // Each prompt awaited and the keys typed after it.
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        Keys keys;
+        int exitCode;
+        std::string said;
+        std::vector<std::string> environment = {};
+    };
+    const auto twice = [](const char* prompt, const std::string& name, const std::string& reply) {
+        return Keys{{prompt, reply + "\n"}, {"Повторите " + name + ": ", reply + "\n"}};
+    };
+    const auto join = [](const std::vector<Keys>& parts) {
+        Keys all;
+        for (const Keys& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto prefixA = twice("AccessPrefixA (7", "AccessPrefixA", kPrefixA);
+    const auto prefixB = twice("AccessPrefixB (7", "AccessPrefixB", kPrefixB);
+    const Case cases[] = {
+        {"a run that writes the file",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}), 0,
+         "Записан файл настроек: "},
+        {"a repeat that differs",
+         {{"AccessPrefixA (7", kPrefixA + "\n"}, {"Повторите AccessPrefixA: ", "Tst-A7y\n"}},
+         1,
+         "AccessPrefixA: введённые значения не совпадают"},
+        {"the end of input (Ctrl+D)", join({prefixA, {{"AccessPrefixB (7", "\x04"}}}), 1,
+         "ввод прерван, ничего не записано"},
+        {"a secret of the wrong shape",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", "M@st")}), 1,
+         "MasterCode: нужно ровно 6"},
+        {"a file that cannot be written",
+         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}),
+         1,
+         "нет места на диске",
+         {std::string("LD_PRELOAD=") + kFullDiskProbe, "ASAN_OPTIONS=verify_asan_link_order=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalSession session(home_.path().toStdString(), false, c.environment);
+        for (const auto& [prompt, keys] : c.keys) {
+            ASSERT_TRUE(session.waitFor(prompt)) << session.shown();
+            // The command has turned echo off: what it leaves at the end is its own doing.
+            ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
+            session.type(keys);
+        }
+        EXPECT_EQ(session.finishLeavingTheTerminalOpen(), c.exitCode) << session.shown();
+        EXPECT_NE(session.shown().find(c.said), std::string::npos) << session.shown();
+        EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+    }
+}
+
+// On a full disk the command says so, not that access was denied, and the
+// file that was there stays as it was, with no trace of the attempt beside it.
+TEST_F(SettingsCommandTest, AFullDiskIsNamedAndTheOldFileStaysWhole) {
+    const QByteArray before = "[General]\nCuratorTools=false\nOther=kept\n";
+    for (const bool ownFile : {false, true}) {
+        const QString file = ownFile ? otherFile() : userFile();
+        SCOPED_TRACE(file.toStdString());
+        QDir folder = QFileInfo(file).dir();
+        ASSERT_TRUE(folder.removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
+        const CommandRun result =
+            run(ownFile ? QStringList{QStringLiteral("--file"), file} : QStringList{}, kScripted,
+                {std::nullopt,
+                 {QStringLiteral("LD_PRELOAD=") + QString::fromLocal8Bit(kFullDiskProbe),
+                  QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")}});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("не удалось записать файл " + file.toStdString() +
+                                  ": нет места на диске\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("нет доступа"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(contents(file), before);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(file).fileName()});
     }
 }
 

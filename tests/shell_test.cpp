@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,32 @@ TEST_F(UiFixture, StartUpShowsTheEntryWindowWithThePageWritten) {
     EXPECT_TRUE(run.resultCode.empty());
     EXPECT_EQ(app().testWindow().reportPage().lines(),
               std::vector<std::string>{introductionLine()});
+}
+
+// A window manager shows the program's own icon on each window, the same
+// pictures as the desktop entry's, not a generic glyph.
+TEST_F(UiFixture, EveryWindowCarriesTheProgramsIcon) {
+    startApp();
+    std::vector<std::pair<const char*, QIcon>> icons = {
+        {"the application's, which the error box takes", QApplication::windowIcon()}};
+    for (QWidget* window : QApplication::topLevelWidgets())
+        icons.emplace_back(window->metaObject()->className(), window->windowIcon());
+    ASSERT_GE(icons.size(), 4u) << "the three windows and the application";
+    for (const auto& [whose, icon] : icons) {
+        SCOPED_TRACE(whose);
+        ASSERT_FALSE(icon.isNull());
+        for (const int size : {16, 32, 48, 64, 128}) {
+            SCOPED_TRACE(size);
+            EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+            const QImage installed(
+                QStringLiteral(KERVISTEST_ICONS_DIR "/kervistest-%1.png").arg(size));
+            ASSERT_FALSE(installed.isNull());
+            EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0)
+                          .toImage()
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
 }
 
 TEST_F(UiFixture, BeforeTheFirstFrameThePageIsWrittenAndOnlyTheEntryWindowExists) {

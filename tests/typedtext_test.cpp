@@ -66,4 +66,14 @@ TEST(TypedTextTest, EveryInvisibleCharacterIsOneWithoutACode) {
     EXPECT_FALSE(typedtext::isInvisible(U' '));
 }
 
+TEST(TypedTextTest, Cp1251TextIsTextWhoseEveryCharacterHasACode) {
+    EXPECT_TRUE(typedtext::isCp1251Text(u""));
+    EXPECT_TRUE(typedtext::isCp1251Text(u"abc Ёлка \u20AC\u00A0"));
+    EXPECT_TRUE(typedtext::isCp1251Text(std::u16string(1, u'\0')));
+    EXPECT_FALSE(typedtext::isCp1251Text(u"abc\u4E2D"));
+    EXPECT_FALSE(typedtext::isCp1251Text(u"\uFEFFabc")) << "an invisible character has no code";
+    EXPECT_FALSE(typedtext::isCp1251Text(u"a\U0001F600"));
+    EXPECT_FALSE(typedtext::isCp1251Text(u"a\xD800"));
+}
+
 } // namespace

@@ -94,6 +94,33 @@ TEST(Utf8Replacement, EachByteThatStartsNoCharacterShowsAsOneReplacement) {
     EXPECT_EQ(utf8::withReplacement("x\xD0"), "x\xEF\xBF\xBD") << "a cut character at the end";
 }
 
+TEST(Utf8CharacterCount, CountsCharactersNotBytes) {
+    const struct {
+        std::string_view text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {"Tst-A7x", 7},
+        // "Секретн": seven Cyrillic letters in fourteen bytes.
+        {"\xD0\xA1\xD0\xB5\xD0\xBA\xD1\x80\xD0\xB5\xD1\x82\xD0\xBD", 7},
+        {"a\xE2\x82\xAC"
+         "b",
+         3},
+        {"\xF0\x9F\x99\x82", 1},
+        // Bytes that start no character count one each, as they show.
+        {"a\xFF"
+         "b",
+         3},
+        {"\xC0\x80", 2},
+        {"\xED\xA0\x80", 3},
+        {"x\xD0", 2},
+        // The same word in Windows-1251, as a console of that code page types it.
+        {"\xD1\xE5\xEA\xF0\xE5\xF2\xED", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8::characterCount(c.text), c.characters) << c.text;
+}
+
 TEST(WideText, ConvertsBothWaysWhateverTheWidthOfWchar) {
     const std::string utf8Text = "tester \xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xF0\x9F\x99\x82";
     const std::wstring wide = widetext::fromUtf8(utf8Text);

@@ -2,6 +2,7 @@
 #include "errorreporter.h"
 
 #include "common/kervistesterror.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,6 +11,8 @@
 namespace {
 
 void showErrorBox(const QString& text) {
+    // An error of start-up may come before the windows have their icon.
+    useProgramIcon();
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ErrorReporter::kCaption), text,
                     QMessageBox::Ok, QApplication::activeWindow());
     // The text may quote what a user typed: never read it as markup.

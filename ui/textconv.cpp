@@ -23,9 +23,5 @@ std::string toCp1251(const QString& text, char replacement) {
 }
 
 bool isCp1251Text(const QString& text) {
-    for (const char32_t character : text.toUcs4()) {
-        if (!cp1251::hasCode(character))
-            return false;
-    }
-    return true;
+    return typedtext::isCp1251Text(typedText(text));
 }

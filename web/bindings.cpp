@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The browser's run, bound for the page's script with embind: one class, two
-// plain objects and the kinds of a press, in UTF-8 strings, UTF-16 for the
-// typed code, numbers and an enumeration.
+// The browser's run and the curator's tools, bound for the pages' scripts with
+// embind: two classes, three plain objects, the kinds of a press and lists of
+// texts, in UTF-8 strings, UTF-16 for what was typed, numbers and an
+// enumeration.
+#include "web/browsercurator.h"
 #include "web/browserrun.h"
 
 #include <emscripten/bind.h>
@@ -40,4 +42,17 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .function("pageName", &BrowserRun::pageName)
         .class_function("bankFingerprint", &BrowserRun::bankFingerprint)
         .class_function("programVersion", &BrowserRun::programVersion);
+    register_vector<std::string>("Texts");
+    value_object<NumberShown>("NumberShown")
+        .field("number", &NumberShown::number)
+        .field("error", &NumberShown::error);
+    class_<BrowserCurator>("BrowserCurator")
+        .constructor<std::u16string>()
+        .function("analyse", &BrowserCurator::analyse)
+        .function("number", &BrowserCurator::number)
+        .class_function("isNickText", &BrowserCurator::isNickText)
+        .class_function("dayEntries", &BrowserCurator::dayEntries)
+        .class_function("monthEntries", &BrowserCurator::monthEntries)
+        .class_function("hourEntries", &BrowserCurator::hourEntries)
+        .class_function("slotEntries", &BrowserCurator::slotEntries);
 }

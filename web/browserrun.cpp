@@ -49,16 +49,20 @@ PressShown BrowserRun::press(int checkedRow) {
 }
 
 AnalysisShown BrowserRun::analyse(const std::u16string& codeText) {
+    return analysisShown(run_, page_, codeText);
+}
+
+AnalysisShown analysisShown(TestRun& run, MemoryPage& page, const std::u16string& codeText) {
     AnalysisShown shown;
     try {
-        run_.analyse(codeText, [&shown](int correct) { shown.correctCount = correct; });
+        run.analyse(codeText, [&shown](int correct) { shown.correctCount = correct; });
     } catch (const KervisError& error) {
         shown.error = errorBoxText(error.message());
     }
     // As the desktop's view, once the press is over: the page written last.
-    page_.load();
-    shown.pageName = pageName();
-    shown.page = page();
+    page.load();
+    shown.pageName = page.displayedName();
+    shown.page = pageHtml(pageFileBytes(page.displayedLines()));
     return shown;
 }
 

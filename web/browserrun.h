@@ -75,3 +75,8 @@ private:
     TestRun run_;
     AnswerRows rows_{0, 1, 2, 3};
 };
+
+// The analysis of a code field's text on `run`'s page, `page`, as the page
+// shows it once the press is over: the count, the page the analysis last
+// wrote and the error box's text.
+AnalysisShown analysisShown(TestRun& run, MemoryPage& page, const std::u16string& codeText);

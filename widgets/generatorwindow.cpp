@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "generatorwindow.h"
 
-#include "access/accessnumber.h"
+#include "access/generator.h"
 #include "ui/accessibility.h"
 #include "ui/designlayout.h"
 #include "ui/errorreporter.h"
@@ -37,11 +37,11 @@ QComboBox* makeList(QWidget* window, const char* name, const QString& spokenName
     return list;
 }
 
-QStringList numberEntries(int first, int last) {
-    QStringList entries;
-    for (int number = first; number <= last; ++number)
-        entries << QString::number(number);
-    return entries;
+QStringList entriesOf(const std::vector<std::string>& entries) {
+    QStringList texts;
+    for (const std::string& entry : entries)
+        texts << QString::fromStdString(entry);
+    return texts;
 }
 
 } // namespace
@@ -67,14 +67,10 @@ void GeneratorWindow::createControls() {
     dateLabel_ =
         makeLabel(this, "Label2",
                   QStringLiteral("укажите дату  тестирования (компьютер тестируемого): "), 16, 32);
-    dayBox_ = makeList(this, "ComboBox1", QStringLiteral("День"), numberEntries(1, 31), 16, 56, 49);
-    monthBox_ =
-        makeList(this, "ComboBox2", QStringLiteral("Месяц"),
-                 {QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
-                  QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
-                  QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
-                  QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")},
-                 64, 56, 89);
+    dayBox_ = makeList(this, "ComboBox1", QStringLiteral("День"),
+                       entriesOf(generator::dayEntries()), 16, 56, 49);
+    monthBox_ = makeList(this, "ComboBox2", QStringLiteral("Месяц"),
+                         entriesOf(generator::monthEntries()), 64, 56, 89);
     // The year takes no part in the number; the field is only shown.
     yearEdit_ = named(new QLineEdit(QStringLiteral("2010"), this), "Edit3");
     designlayout::placeControl(yearEdit_, 152, 56, 65, 21);
@@ -83,13 +79,11 @@ void GeneratorWindow::createControls() {
     timeLabel_ = makeLabel(
         this, "Label3",
         QStringLiteral("укажите время начала тестирования (компьютер тестируемого):"), 16, 88);
-    hourBox_ =
-        makeList(this, "ComboBox3", QStringLiteral("Часы"), numberEntries(0, 23), 16, 104, 49);
+    hourBox_ = makeList(this, "ComboBox3", QStringLiteral("Часы"),
+                        entriesOf(generator::hourEntries()), 16, 104, 49);
     hoursLabel_ = makeLabel(this, "Label4", QStringLiteral("часов"), 64, 112);
     slotBox_ = makeList(this, "ComboBox4", QStringLiteral("Минуты"),
-                        {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
-                         QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")},
-                        96, 104, 57);
+                        entriesOf(generator::slotEntries()), 96, 104, 57);
     minutesLabel_ = makeLabel(this, "Label5", QStringLiteral("минут"), 152, 112);
 
     noteLabel1_ = makeLabel(
@@ -143,13 +137,12 @@ void GeneratorWindow::createTabOrder() {
 }
 
 void GeneratorWindow::getNumberClicked() {
-    // Only the chosen positions count, never the texts the lists show: the
-    // day and the month lists start at 1, the hour and the slot lists at 0. A
-    // list without a chosen entry stands at -1.
-    const int sum = timeSum(dayBox_->currentIndex() + 1, monthBox_->currentIndex() + 1,
-                            hourBox_->currentIndex(), slotBox_->currentIndex());
+    // A list without a chosen entry stands at -1.
+    const generator::Choice choice{dayBox_->currentIndex(), monthBox_->currentIndex(),
+                                   hourBox_->currentIndex(), slotBox_->currentIndex()};
     // A failing derivation leaves the previous number in place.
-    const std::string number = accessNumber(toCp1251(nickEdit_->text()), sum, decimalSeparator_);
+    const std::string number =
+        generator::numberOf(typedText(nickEdit_->text()), choice, decimalSeparator_);
     numberEdit_->setText(fromCp1251(number));
 }
 

@@ -23,8 +23,8 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
     document()->setDocumentMargin(12);
 }
 
-void PageView::navigate(const std::filesystem::path& absoluteFile, const std::string& name) {
-    requestedFile_ = absoluteFile;
+void PageView::navigate(const PageAddress& page, const std::string& name) {
+    requestedFile_ = page;
     requestedName_ = QString::fromStdString(name);
     if (loadPending_)
         return;
@@ -53,7 +53,8 @@ void PageView::loadRequestedFile() {
     shownFile_ = requestedFile_;
     // The file declares no character set: it is Windows-1251 text. A file that
     // cannot be read, or is no regular file, shows as a blank page.
-    const std::optional<std::string> bytes = readPageFile(shownFile_);
+    // Read as it was written: through the current directory when it is there.
+    const std::optional<std::string> bytes = readPageFile(shownFile_.file);
     // The name first, so that a screen reader told of the new text finds the
     // view already named for it; setHtml tells it of the text.
     setAccessibleName(requestedName_);

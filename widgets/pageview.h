@@ -16,7 +16,7 @@ public:
     // `name` is what assistive technology calls the page, such as "Вопрос 6
     // из 75": the view takes it on when it loads the page, together with its
     // text.
-    void navigate(const std::filesystem::path& absoluteFile, const std::string& name) override;
+    void navigate(const PageAddress& page, const std::string& name) override;
 
     // Nothing the page names is loaded: no image, style sheet or other
     // resource, from a file, a share (which would hand a host the user's
@@ -25,13 +25,14 @@ public:
 
     // How many times a file was loaded; one per event however many requests.
     int loadCount() const { return loadCount_; }
-    const std::filesystem::path& shownFile() const { return shownFile_; }
+    // The absolute path of the file loaded last.
+    const std::filesystem::path& shownFile() const { return shownFile_.absoluteFile; }
 
 private:
     void loadRequestedFile();
 
-    std::filesystem::path requestedFile_;
-    std::filesystem::path shownFile_;
+    PageAddress requestedFile_;
+    PageAddress shownFile_;
     QString requestedName_;
     bool loadPending_ = false;
     int loadCount_ = 0;

@@ -267,7 +267,8 @@ for (const browserName of BROWSERS) {
                 const arrangements = {};
                 for (let runs = 0; runs < 320; ++runs) {
                     const run = new kervistest.BrowserRun();
-                    for (let shown = run.press(0); shown.kind === 'question'; shown = run.press(0)) {
+                    const question = kervistest.PressKind.Question;
+                    for (let shown = run.press(0); shown.kind === question; shown = run.press(0)) {
                         const { answers } = questions[questionOf(shown.page)];
                         const key = shown.answers.map((caption) => answers.indexOf(caption) + 1).join('');
                         arrangements[key] = (arrangements[key] ?? 0) + 1;

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "browsercurator.h"
+
+#include "access/generator.h"
+#include "common/kervistesterror.h"
+#include "common/typedtext.h"
+
+BrowserCurator::BrowserCurator(const std::u16string& localeSeparator)
+    : decimalSeparator_(typedtext::decimalSeparatorOf(localeSeparator)),
+      // The analysis needs no order of questions: the run is never begun.
+      run_(QuestionBank::builtIn(), page_) {}
+
+AnalysisShown BrowserCurator::analyse(const std::u16string& codeText) {
+    return analysisShown(run_, page_, codeText);
+}
+
+NumberShown BrowserCurator::number(const std::u16string& nick, int day, int month, int hour,
+                                   int slot) const {
+    NumberShown shown;
+    try {
+        shown.number = generator::numberOf(nick, {day, month, hour, slot}, decimalSeparator_);
+    } catch (const KervisError& error) {
+        shown.error = errorBoxText(error.message());
+    }
+    return shown;
+}
+
+bool BrowserCurator::isNickText(const std::u16string& text) {
+    return typedtext::isCp1251Text(text);
+}
+
+std::vector<std::string> BrowserCurator::dayEntries() {
+    return generator::dayEntries();
+}
+
+std::vector<std::string> BrowserCurator::monthEntries() {
+    return generator::monthEntries();
+}
+
+std::vector<std::string> BrowserCurator::hourEntries() {
+    return generator::hourEntries();
+}
+
+std::vector<std::string> BrowserCurator::slotEntries() {
+    return generator::slotEntries();
+}
