@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,7 +23,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -273,25 +274,119 @@ protected:
     QString userFile() const { return home_.filePath(QStringLiteral("Kervistest/kervistest.ini")); }
     QString otherFile() const { return home_.filePath(QStringLiteral("elsewhere/deploy.ini")); }
 
+    // The command with its standard input, output and error on pipes: the
+    // input written whole, then closed, and everything it wrote read until
+    // it ends. Started with fork and exec rather than QProcess, which starts
+    // nothing under Debian 12's qemu-user (Qt asks clone() for a pidfd).
     CommandRun run(const QStringList& arguments, const std::string& input,
                    const Launch& launch = {}) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path());
-        for (const QString& entry : launch.environment)
-            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        process.setProcessEnvironment(environment);
-        if (launch.umask)
-            process.setChildProcessModifier([mask = *launch.umask] { ::umask(mask); });
-        startProgram(process, kCommand, arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        process.write(input.data(), static_cast<qint64>(input.size()));
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
+        std::vector<std::string> environment = environmentWithHome(home_.path().toStdString());
+        for (const QString& entry : launch.environment) {
+            const std::string text = entry.toStdString();
+            const std::string name = text.substr(0, text.find('=') + 1);
+            environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                             [&](const std::string& existing) {
+                                                 return existing.rfind(name, 0) == 0;
+                                             }),
+                              environment.end());
+            environment.push_back(text);
+        }
+        std::vector<std::string> command = programCommand(kCommand);
+        for (const QString& argument : arguments)
+            command.push_back(QFile::encodeName(argument).toStdString());
+        std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
+        for (std::string& word : command)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        envp.reserve(environment.size() + 1);
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
         CommandRun result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput().toStdString();
-        result.err = process.readAllStandardError().toStdString();
+        int in[2], out[2], err[2];
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return result;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            for (const int end : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                close(end);
+            if (launch.umask)
+                ::umask(*launch.umask);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        if (child < 0) {
+            ADD_FAILURE() << "fork: " << std::strerror(errno);
+            for (const int end : {in[1], out[0], err[0]})
+                close(end);
+            return result;
+        }
+        // A command that ends without reading its input must not end the
+        // test with SIGPIPE: the write fails instead.
+        struct sigaction ignore {
+        }, saved{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &saved);
+        std::size_t written = 0;
+        if (input.empty()) {
+            close(in[1]);
+            in[1] = -1;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (out[0] >= 0 || err[0] >= 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the command did not end within 30 s";
+                kill(child, SIGKILL);
+                break;
+            }
+            pollfd ends[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+            if (poll(ends, 3, 100) <= 0)
+                continue;
+            if (in[1] >= 0 && ends[0].revents != 0) {
+                // No more than the pipe takes without blocking.
+                const std::size_t chunk = std::min<std::size_t>(input.size() - written, PIPE_BUF);
+                const ssize_t n = write(in[1], input.data() + written, chunk);
+                if (n > 0)
+                    written += static_cast<std::size_t>(n);
+                if (n < 0 || written == input.size()) {
+                    close(in[1]);
+                    in[1] = -1;
+                }
+            }
+            int* const readEnds[] = {&out[0], &err[0]};
+            std::string* const texts[] = {&result.out, &result.err};
+            for (int i = 0; i < 2; ++i) {
+                if (*readEnds[i] < 0 || ends[i + 1].revents == 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t got = read(*readEnds[i], buffer, sizeof buffer);
+                if (got > 0) {
+                    texts[i]->append(buffer, static_cast<std::size_t>(got));
+                } else {
+                    close(*readEnds[i]);
+                    *readEnds[i] = -1;
+                }
+            }
+        }
+        for (const int end : {in[1], out[0], err[0]}) {
+            if (end >= 0)
+                close(end);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        sigaction(SIGPIPE, &saved, nullptr);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
     }
 
@@ -353,7 +448,6 @@ protected:
 };
 
 TEST_F(SettingsCommandTest, ScriptedInputWritesTheUsersFile) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const CommandRun result = run({}, kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find(userFile().toStdString()), std::string::npos) << result.out;
@@ -365,7 +459,6 @@ TEST_F(SettingsCommandTest, ScriptedInputWritesTheUsersFile) {
 }
 
 TEST_F(SettingsCommandTest, AnotherFileKeepsWhatItHeld) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile()).path()));
     {
         QSettings existing(otherFile(), QSettings::IniFormat);
@@ -391,7 +484,6 @@ TEST_F(SettingsCommandTest, AnotherFileKeepsWhatItHeld) {
 }
 
 TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     struct Case {
         std::string input;
         std::string message;
@@ -447,7 +539,6 @@ TEST_F(SettingsCommandTest, BadShapesWriteNothing) {
 }
 
 TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const std::string secrets = kPrefixA + "\n" + kPrefixB + "\n" + kMaster + "\n";
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("--file")},
@@ -461,7 +552,6 @@ TEST_F(SettingsCommandTest, WrongArgumentsShowTheUsage) {
 }
 
 TEST_F(SettingsCommandTest, VersionAndHelpWriteNothing) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     for (const char* version : {"--version", "-v"}) {
         const CommandRun result = run({QString::fromLatin1(version)}, "");
         EXPECT_EQ(result.exitCode, 0) << version << ": " << result.err;
@@ -508,7 +598,6 @@ TEST_F(SettingsCommandTest, OnATerminalADifferentRepeatWritesNothing) {
 // Hardened systems give root umask 077, under which the system's folder and
 // file would lock every other user out.
 TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     // Qt's system scope is the first folder of XDG_CONFIG_DIRS, so nothing
     // here touches /etc.
     const QString configDirs = system_.filePath(QStringLiteral("xdg"));
@@ -540,7 +629,6 @@ TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) 
 // `sudo kervistest-settings --file /etc/xdg/Kervistest/kervistest.ini` names
 // the system's file by its path: every user's program must read it there.
 TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const QString configDirs = system_.filePath(QStringLiteral("xdg"));
     const QString folder = configDirs + QStringLiteral("/Kervistest");
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
@@ -562,7 +650,6 @@ TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
 // The probe notes the file's mode at every chmod, Qt's own included: at none
 // of them may others have been able to read it.
 TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
-    SKIP_UNLESS_QPROCESS_STARTS_PROGRAMS();
     const QString log = home_.filePath(QStringLiteral("chmod.log"));
     for (const bool ownFile : {false, true}) {
         const QString file = ownFile ? otherFile() : userFile();
