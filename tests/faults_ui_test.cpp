@@ -9,6 +9,7 @@
 #include "common/cp1251.h"
 #include "page/pagetext.h"
 #include "pagefile/pagefile.h"
+#include "startanew.h"
 #include "testrun/teststep.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
@@ -501,6 +502,7 @@ protected:
 // with SIGXFSZ at its default: only the program's own start-up keeps it from
 // being ended by the signal. The child tells what it saw on standard error.
 TEST_P(FileSizeLimitFixture, AWritePastTheLimitIsAStreamWriteErrorAndNothingIsLost) {
+    SKIP_UNLESS_THIS_PROGRAM_STARTS_ANEW();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

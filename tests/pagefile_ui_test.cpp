@@ -6,6 +6,7 @@
 #include "common/cp1251.h"
 #include "deepfolder.h"
 #include "pagefile/pagefolder.h"
+#include "startanew.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/pageview.h"
@@ -121,6 +122,7 @@ TEST_F(PageFileUiTest, TheProgramWorksInAFolderDeeperThanPathMax) {
 // anyone else the folder is made read-only. The child tells what it saw on
 // standard error.
 TEST_F(PageFileUiTest, AStartInAFolderTheUserCannotWriteWritesThePageInTheUsersOwn) {
+    SKIP_UNLESS_THIS_PROGRAM_STARTS_ANEW();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
