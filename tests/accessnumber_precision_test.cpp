@@ -2,6 +2,7 @@
 #include "access/accessnumber.h"
 #include "accessnumbermodel.h"
 #include "common/kervistesterror.h"
+#include "x87precision.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,13 @@
 
 namespace {
 
-constexpr unsigned short kPrecisionControlBits = 0x0300;
-constexpr unsigned short kPrecision24Bits = 0x0000;
-constexpr unsigned short kPrecision53Bits = 0x0200;
-
-unsigned short x87ControlWord() {
-    unsigned short word;
-    __asm__ __volatile__("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void setX87ControlWord(unsigned short word) {
-    __asm__ __volatile__("fldcw %0" : : "m"(word) : "memory");
-}
-
 class LoweredPrecisionTest : public ::testing::TestWithParam<unsigned short> {
 protected:
-    void SetUp() override {
-        ownWord_ = x87ControlWord();
-        lowered_ = static_cast<unsigned short>((ownWord_ & ~kPrecisionControlBits) | GetParam());
-        setX87ControlWord(lowered_);
-    }
+    LoweredPrecisionTest() : lowered_(x87::withPrecision(x87::controlWord(), GetParam())) {}
+
     // Whatever a check found, the rest of the suite runs at its own setting.
-    void TearDown() override { setX87ControlWord(ownWord_); }
-
-    unsigned short lowered_ = 0;
-
-private:
-    unsigned short ownWord_ = 0;
+    const x87::Precision precision_{GetParam()};
+    const unsigned short lowered_;
 };
 
 struct PrecisionCase {
@@ -65,7 +45,7 @@ TEST_P(LoweredPrecisionTest, NumbersStayExtendedAndTheSettingIsLeftAlone) {
     volatile long double tiny = 0x1p-60L;
     const long double sum = one + tiny;
     ASSERT_EQ(sum, 1.0L) << "the precision control was not lowered";
-    ASSERT_EQ(x87ControlWord(), lowered_);
+    ASSERT_EQ(x87::controlWord(), lowered_);
 
     const std::vector<PrecisionCase> cases = {
         {"abc", 1, ExtendedValue::of(979899, 0), "979899"},
@@ -79,24 +59,24 @@ TEST_P(LoweredPrecisionTest, NumbersStayExtendedAndTheSettingIsLeftAlone) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nickCodeNumber(c.nick), c.nickCodeNumber) << "nick " << c.nick;
-        EXPECT_EQ(x87ControlWord(), lowered_) << "after NickCodeNumber of " << c.nick;
+        EXPECT_EQ(x87::controlWord(), lowered_) << "after NickCodeNumber of " << c.nick;
         EXPECT_EQ(accessNumber(c.nick, c.timeSum, ','), c.text)
             << "nick " << c.nick << ", TimeSum " << c.timeSum;
-        EXPECT_EQ(x87ControlWord(), lowered_) << "after AccessNumber of " << c.nick;
+        EXPECT_EQ(x87::controlWord(), lowered_) << "after AccessNumber of " << c.nick;
     }
 }
 
 TEST_P(LoweredPrecisionTest, TheSettingIsLeftAloneWhenTheDerivationFails) {
     EXPECT_THROW(accessNumber("", 1, ','), KervisError);
-    EXPECT_EQ(x87ControlWord(), lowered_);
+    EXPECT_EQ(x87::controlWord(), lowered_);
     EXPECT_THROW(accessNumber(std::string(1644, 'z'), 10, ','), KervisError);
-    EXPECT_EQ(x87ControlWord(), lowered_);
+    EXPECT_EQ(x87::controlWord(), lowered_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Precision, LoweredPrecisionTest,
-                         ::testing::Values(kPrecision53Bits, kPrecision24Bits),
+                         ::testing::Values(x87::kPrecision53Bits, x87::kPrecision24Bits),
                          [](const ::testing::TestParamInfo<unsigned short>& info) {
-                             return info.param == kPrecision53Bits ? "Bits53" : "Bits24";
+                             return info.param == x87::kPrecision53Bits ? "Bits53" : "Bits24";
                          });
 
 } // namespace

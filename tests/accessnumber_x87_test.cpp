@@ -6,6 +6,7 @@
 // integers and must agree bit for bit, in every reading, product and text.
 #include "accessnumbermodel.h"
 #include "common/kervistesterror.h"
+#include "x87precision.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 
 namespace {
-
-constexpr unsigned short kPrecisionControlBits = 0x0300;
-constexpr unsigned short kPrecision64Bits = 0x0300;
-constexpr unsigned short kPrecision53Bits = 0x0200;
-
-unsigned short x87ControlWord() {
-    unsigned short word;
-    __asm__ __volatile__("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void setX87ControlWord(unsigned short word) {
-    __asm__ __volatile__("fldcw %0" : : "m"(word) : "memory");
-}
-
-// The x87 at the given precision for as long as it lives.
-class X87Precision {
-public:
-    explicit X87Precision(unsigned short precision) : ownWord_(x87ControlWord()) {
-        setX87ControlWord(
-            static_cast<unsigned short>((ownWord_ & ~kPrecisionControlBits) | precision));
-    }
-    ~X87Precision() { setX87ControlWord(ownWord_); }
-    X87Precision(const X87Precision&) = delete;
-    X87Precision& operator=(const X87Precision&) = delete;
-
-private:
-    unsigned short ownWord_;
-};
 
 // Both conversions are exact at 64 bits only: the x87 turns a 64-bit integer
 // of 2^63 or more into a long double with an addition, which a lowered
@@ -114,7 +86,7 @@ private:
 // (a Windows process may start at 53).
 class X87ModelTest : public ::testing::Test {
 protected:
-    X87Precision precision_{kPrecision64Bits};
+    x87::Precision precision_{x87::kPrecision64Bits};
     X87Model model_;
 };
 
@@ -172,13 +144,13 @@ TEST(X87LoweredPrecisionTest, ChangesTheX87ButNotTheProgram) {
 
     std::vector<std::string> texts64;
     {
-        const X87Precision precision(kPrecision64Bits);
+        const x87::Precision precision(x87::kPrecision64Bits);
         texts64 = programTexts();
     }
     std::vector<std::string> texts53;
     long naiveMismatches = 0;
     {
-        const X87Precision precision(kPrecision53Bits);
+        const x87::Precision precision(x87::kPrecision53Bits);
         // The lowered setting is in force: 1 + 2^-60 needs 61 bits.
         volatile long double one = 1.0L;
         volatile long double tiny = 0x1p-60L;

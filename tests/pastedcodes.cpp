@@ -2,8 +2,8 @@
 #include "pastedcodes.h"
 
 #include "bank/questionbank.h"
-#include "common/utf8.h"
 #include "expectedpage.h"
+#include "utf16text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,19 +13,10 @@
 namespace {
 
 void appendUtf16(std::u16string& units, std::string_view utf8) {
-    while (!utf8.empty()) {
-        const utf8::Decoded next = utf8::decode(utf8);
-        if (next.length == 0)
-            throw std::runtime_error("pasted-codes.json: a text that is no UTF-8");
-        if (next.character >= 0x10000) {
-            const char32_t offset = next.character - 0x10000;
-            units += static_cast<char16_t>(0xD800 + (offset >> 10));
-            units += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(next.character);
-        }
-        utf8.remove_prefix(next.length);
-    }
+    const std::optional<std::u16string> text = utf16Of(utf8);
+    if (!text)
+        throw std::runtime_error("pasted-codes.json: a text that is no UTF-8");
+    units += *text;
 }
 
 std::u16string inputOf(const nlohmann::json& pieces) {

@@ -6,44 +6,21 @@
 // afterwards, as the desktop's page file holds it, converted to UTF-8.
 #include "bank/questionbank.h"
 #include "common/kervistesterror.h"
-#include "common/utf8.h"
 #include "page/memorypage.h"
 #include "page/pagetext.h"
 #include "testrun/testrun.h"
+#include "tests/utf16text.h"
 
 #include <iostream>
 #include <optional>
 #include <string>
-
-namespace {
-
-// The argument's UTF-8 as the UTF-16 a code field holds.
-std::optional<std::u16string> utf16(std::string_view text) {
-    std::u16string units;
-    while (!text.empty()) {
-        const utf8::Decoded next = utf8::decode(text);
-        if (next.length == 0)
-            return std::nullopt;
-        if (next.character >= 0x10000) {
-            const char32_t offset = next.character - 0x10000;
-            units += static_cast<char16_t>(0xD800 + (offset >> 10));
-            units += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(next.character);
-        }
-        text.remove_prefix(next.length);
-    }
-    return units;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: kervistest-analyse-code CODE\n";
         return 2;
     }
-    const std::optional<std::u16string> code = utf16(argv[1]);
+    const std::optional<std::u16string> code = utf16Of(argv[1]);
     if (!code) {
         std::cerr << "kervistest-analyse-code: the code is no UTF-8 text\n";
         return 2;
