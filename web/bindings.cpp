@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The browser's run, bound for the page's script with embind: one class, two
-// plain objects and the kinds of a press, in UTF-8 strings, UTF-16 for the
+// The browser's run, bound for the page's script with embind: one class, three
+// plain objects, the kinds of a press and the stages of a run, in UTF-8 strings, UTF-16 for the
 // typed code, numbers and an enumeration.
 #include "web/browserrun.h"
 
@@ -12,6 +12,10 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .value("Question", PressOutcome::Kind::Question)
         .value("TestEnded", PressOutcome::Kind::TestEnded)
         .value("Closing", PressOutcome::Kind::Closing);
+    enum_<RunStage>("RunStage")
+        .value("Introduction", RunStage::Introduction)
+        .value("Question", RunStage::Question)
+        .value("Result", RunStage::Result);
     value_array<std::array<std::string, 4>>("AnswersInRows")
         .element(emscripten::index<0>())
         .element(emscripten::index<1>())
@@ -31,11 +35,21 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .field("pageName", &AnalysisShown::pageName)
         .field("page", &AnalysisShown::page)
         .field("error", &AnalysisShown::error);
+    value_object<ResumeShown>("ResumeShown")
+        .field("resumed", &ResumeShown::resumed)
+        .field("stage", &ResumeShown::stage)
+        .field("shown", &ResumeShown::shown)
+        .field("checkedRow", &ResumeShown::checkedRow)
+        .field("codeField", &ResumeShown::codeField)
+        .field("analysed", &ResumeShown::analysed)
+        .field("analysis", &ResumeShown::analysis);
     class_<BrowserRun>("BrowserRun")
         .constructor<>()
         .function("press", &BrowserRun::press)
         .function("analyse", &BrowserRun::analyse)
         .function("close", &BrowserRun::close)
+        .function("state", &BrowserRun::state)
+        .function("resume", &BrowserRun::resume)
         .function("page", &BrowserRun::page)
         .function("pageName", &BrowserRun::pageName)
         .class_function("bankFingerprint", &BrowserRun::bankFingerprint)
