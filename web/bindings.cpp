@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser's run, bound for the page's script with embind: one class, three
-// plain objects, the kinds of a press and the stages of a run, in UTF-8 strings, UTF-16 for the
-// typed code, numbers and an enumeration.
+// plain objects, the kinds of a press and the stages of a run, in UTF-8
+// strings, UTF-16 for the typed code and the saved code field, numbers and
+// enumerations.
 #include "web/browserrun.h"
 
 #include <emscripten/bind.h>
