@@ -40,7 +40,18 @@ export const CHROMIUM_FLAGS = [
     '--no-first-run',
 ];
 
-export async function launch(browser) {
+// The system's colours a browser may be launched with (Firefox takes them
+// from its settings at start; Chromium is told them a page at a time, by
+// emulateScheme).
+const FIREFOX_SCHEMES = {
+    light: {},
+    dark: { 'ui.systemUsesDarkTheme': 1 },
+    // Firefox's "override the page's colours: always", the forced colours of
+    // a high-contrast theme.
+    forced: { 'browser.display.document_color_use': 2 },
+};
+
+export async function launch(browser, { scheme = 'light' } = {}) {
     if (browser === 'firefox') {
         return puppeteer.launch({
             browser: 'firefox',
@@ -50,6 +61,7 @@ export async function launch(browser) {
                 // The test reads the clipboard back without a paste prompt.
                 'dom.events.testing.asyncClipboard': true,
                 'browser.shell.checkDefaultBrowser': false,
+                ...FIREFOX_SCHEMES[scheme],
             },
         });
     }
@@ -330,4 +342,15 @@ export function acceptLeaving(page) {
         dialog.accept().catch(() => {});
     });
     return asked;
+}
+
+// The system's dark scheme or its forced colours for a page of Chromium
+// (Firefox has them from launch()).
+export async function emulateScheme(page, browserName, scheme) {
+    if (browserName !== 'chromium' || scheme === 'light')
+        return;
+    const feature =
+        scheme === 'dark' ? { name: 'prefers-color-scheme', value: 'dark' } : { name: 'forced-colors', value: 'active' };
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [feature] });
 }
