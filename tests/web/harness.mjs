@@ -51,7 +51,7 @@ const FIREFOX_SCHEMES = {
     forced: { 'browser.display.document_color_use': 2 },
 };
 
-export async function launch(browser, { scheme = 'light' } = {}) {
+export async function launch(browser, { scheme = 'light', firefoxPrefs = {} } = {}) {
     if (browser === 'firefox') {
         return puppeteer.launch({
             browser: 'firefox',
@@ -62,6 +62,7 @@ export async function launch(browser, { scheme = 'light' } = {}) {
                 'dom.events.testing.asyncClipboard': true,
                 'browser.shell.checkDefaultBrowser': false,
                 ...FIREFOX_SCHEMES[scheme],
+                ...firefoxPrefs,
             },
         });
     }

@@ -129,6 +129,18 @@ async function takeWholeTest(browser, site, browserName, input) {
     const shownQuestions = new Set();
     let expectedRight = 0;
     for (let step = 0; step < 75; ++step) {
+        if (input === 'mouse') {
+            // A pointer's press moves the focus once the question is painted
+            // and the browser idle.
+            await page
+                .waitForFunction(() => document.activeElement === document.querySelector('#answers input'), {
+                    polling: 5,
+                    timeout: 5000,
+                })
+                .catch(async () =>
+                    assert.fail(`question ${step + 1}: the focus is on ${await page.evaluate(() => document.activeElement?.outerHTML)}`),
+                );
+        }
         const screen = await readQuestionScreen(page);
         const where = `question ${step + 1} (${browserName}, ${input})`;
         assert.equal(screen.number, String(step + 1), where);

@@ -77,8 +77,11 @@ function loadModule() {
     return moduleLoad;
 }
 
-// The run the module holds.
+// The run the module holds, begun as the desktop begins it at start-up (the
+// introduction written, the order drawn) once the module is there, and under
+// way from "Вход" until "закрыть" or "Отмена".
 let run = null;
+let underWay = false;
 
 function showScreen(name) {
     for (const [key, screen] of Object.entries(screens))
@@ -157,17 +160,25 @@ function checkedRow() {
     return row < 0 ? 0 : row;
 }
 
+// Sets `hidden` only when it changes.
+function setHidden(node, hidden) {
+    if (node.hidden !== hidden)
+        node.hidden = hidden;
+}
+
 function showQuestion(shown, checked = 0) {
-    progress.hidden = false;
+    setHidden(progress, false);
     setText(questionNumber, String(shown.number));
     setText(questionTotal, String(shown.total));
-    progressBar.max = shown.total;
+    if (progressBar.max !== shown.total)
+        progressBar.max = shown.total;
     progressBar.value = Math.min(shown.number, shown.total);
     setText(nextButton, 'продолжить');
-    codeRow.hidden = true;
+    setHidden(codeRow, true);
     shown.answers.forEach((caption, row) => setText(captions[row], caption));
-    options[checked].checked = true;
-    answers.hidden = false;
+    if (!options[checked].checked)
+        options[checked].checked = true;
+    setHidden(answers, false);
     showPage(shown.pageName, shown.page);
 }
 
@@ -196,7 +207,7 @@ function showAnalysis(analysis) {
 let savePending = false;
 function saveRun() {
     savePending = false;
-    if (!run)
+    if (!run || !underWay)
         return;
     try {
         sessionStorage.setItem(SAVED_RUN, run.state(checkedRow(), codeRow.hidden ? '' : codeField.value));
@@ -209,7 +220,7 @@ function scheduleSave() {
     if (savePending)
         return;
     savePending = true;
-    (window.requestIdleCallback ?? setTimeout)(saveRun, { timeout: 500 });
+    whenIdle(saveRun, 1000);
 }
 function flushSave() {
     if (savePending)
@@ -223,6 +234,7 @@ function askBeforeLeaving(event) {
 }
 
 function runUnderWay() {
+    underWay = true;
     history.replaceState(history.state, '', `?build=${BUILD}`);
     window.addEventListener('beforeunload', askBeforeLeaving);
     saveRun();
@@ -231,6 +243,7 @@ function runUnderWay() {
 // "закрыть" and "Отмена" end the run: nothing of it is kept.
 function endRun() {
     savePending = false;
+    underWay = false;
     run?.delete();
     run = null;
     window.removeEventListener('beforeunload', askBeforeLeaving);
@@ -255,7 +268,13 @@ function closeTest() {
     showEntry();
 }
 
-function nextClicked() {
+// Work a press owes but the testee need not wait for: it runs once the next
+// question has been painted and the browser has nothing else to do, or
+// `timeout` milliseconds later at the latest.
+const whenIdle = (work, timeout) =>
+    window.requestIdleCallback ? requestIdleCallback(work, timeout ? { timeout } : undefined) : setTimeout(work, 1);
+
+function nextClicked(event) {
     showError('');
     const shown = run.press(checkedRow());
     if (shown.kind === rules.PressKind.Closing) {
@@ -269,10 +288,21 @@ function nextClicked() {
         // "закрыть", so that one key press too many does not take the code
         // off the screen.
         copyButton.focus();
-    } else {
+    } else if (event.detail === 0) {
         // As on the desktop: the checked top answer has the focus, the arrow
-        // keys choose and Tab goes on to "продолжить".
+        // keys choose and Tab goes on to "продолжить". A key (or a screen
+        // reader, whose clicks count no pointer press) gets it at once, so
+        // that the next key goes to the answers.
         options[0].focus();
+    } else {
+        // A pointer's press gets it once the question is on screen and the
+        // browser idle: moving the focus costs a layout of its own. A choice
+        // made meanwhile keeps the focus where it went.
+        whenIdle(() => {
+            const focused = document.activeElement;
+            if ((focused === nextButton || focused === document.body || !focused) && !answers.hidden)
+                options[0].focus();
+        }, 100);
     }
     scheduleSave();
 }
@@ -312,7 +342,7 @@ function copyClicked() {
 // The run taken up where the tab's saved form left it, on the screen it was
 // on; a form the rules refuse starts anew.
 function resumeRun(saved) {
-    run = new rules.BrowserRun();
+    run ??= new rules.BrowserRun();
     const resumed = run.resume(saved);
     if (!resumed.resumed) {
         endRun();
@@ -433,6 +463,23 @@ function sentToTheRunsBuild() {
     return true;
 }
 
+// Once the module is there and the browser idle again: a run to throw away
+// takes a few presses, so that the first press of the testee does not wait
+// for the browser to compile what a press runs, and the testee's run is
+// begun.
+function beginInIdleTime() {
+    whenIdle(() => {
+        if (!rules || run)
+            return;
+        const rehearsal = new rules.BrowserRun();
+        for (let press = 0; press < 3; ++press)
+            rehearsal.press(0);
+        rehearsal.state(0, '');
+        rehearsal.delete();
+        run = new rules.BrowserRun();
+    }, 2000);
+}
+
 function start() {
     enterButton.addEventListener('click', enterClicked);
     element('cancel').addEventListener('click', cancelClicked);
@@ -449,7 +496,6 @@ function start() {
             flushSave();
     });
 
-    const whenIdle = (work) => (window.requestIdleCallback ?? setTimeout)(work, { timeout: 2000 });
     if (savedRun() !== null) {
         // A reload, a tab brought back or Back and Forward: the test screen
         // comes back as soon as the module is there.
@@ -462,7 +508,7 @@ function start() {
             })
             .finally(() => screens.test.section.removeAttribute('aria-busy'));
     } else {
-        window.addEventListener('load', () => whenIdle(() => loadModule().catch(() => {})));
+        window.addEventListener('load', () => whenIdle(() => loadModule().then(beginInIdleTime, () => {}), 2000));
     }
     // The service worker keeps the site for a start without the network; it
     // is set up once the page has loaded and the browser is idle. It keeps
@@ -474,7 +520,7 @@ function start() {
         });
         navigator.serviceWorker.startMessages();
         const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-        window.addEventListener('load', () => whenIdle(register));
+        window.addEventListener('load', () => whenIdle(register, 2000));
     }
 }
 
