@@ -121,8 +121,15 @@ async function takeTest(browser, url, cpuSlowdown, isPage) {
         await page.click('#enter');
         await page.waitForSelector('#test:not([hidden])');
         await settled(page);
-        for (let press = 0; press < 76; ++press)
+        // Each press once the page is idle (or 300 ms on), as a testee reading
+        // the question gives it time to be: what a press leaves for idle time is then
+        // done before the next one, on the page as on the floor.
+        for (let press = 0; press < 76; ++press) {
+            await page.evaluate(
+                () => new Promise((resolve) => requestIdleCallback(() => resolve(), { timeout: 300 })),
+            );
             await page.click('#next');
+        }
         await page.waitForFunction(() => window.__presses.length === 77, { polling: 20 });
         const presses = await page.evaluate(() => window.__presses);
         const drawn = presses.map((p) => p.drawn - p.input);
