@@ -272,10 +272,10 @@ export const fingerprintOf = (bytes) => createHash('sha256').update(bytes).diges
 const WASM_BUILD = process.env.KERVISTEST_WEB_BUILD ?? path.join(ROOT, 'build/web-wasm');
 
 // Another build of the site in `folder`, as an update of the bank would make
-// it: the same module with every question's first letter made small in its
-// bank, and so its fingerprint, laid out by the build's own web/site.cmake.
-// Gives the new fingerprint and the questions as they now read.
-export function layOutUpdatedSite(folder) {
+// it: the same module with the first letter of every `every`th question made
+// small in its bank, and so its fingerprint, laid out by the build's own
+// web/site.cmake. Gives the new fingerprint and the questions as they now read.
+export function layOutUpdatedSite(folder, every = 1) {
     const work = mkdtempSync(path.join(tmpdir(), 'kervistest-module-'));
     try {
         const moduleDir = path.join(WASM_BUILD, 'web/module');
@@ -288,7 +288,8 @@ export function layOutUpdatedSite(folder) {
         let lineStart = 0;
         for (let line = 0; line < 375; ++line) {
             // Windows-1251's capitals 0xC0 to 0xDF are the small letters less 0x20.
-            if (line % 5 === 0 && changed[lineStart] >= 0xc0 && changed[lineStart] <= 0xdf)
+            const question = line / 5;
+            if (line % 5 === 0 && question % every === 0 && changed[lineStart] >= 0xc0 && changed[lineStart] <= 0xdf)
                 changed[lineStart] += 0x20;
             lineStart = changed.indexOf(0x0a, lineStart) + 1;
         }
@@ -310,7 +311,9 @@ export function layOutUpdatedSite(folder) {
             '-P',
             path.join(ROOT, 'web/site.cmake'),
         ]);
-        const questions = readBank().questions.map(({ text }) => text[0].toLowerCase() + text.slice(1));
+        const questions = readBank().questions.map(({ text }, k) =>
+            k % every === 0 ? text[0].toLowerCase() + text.slice(1) : text,
+        );
         return { fingerprint, questions: new Set(questions) };
     } finally {
         rmSync(work, { recursive: true, force: true });

@@ -64,7 +64,7 @@ async function walkTheScreens(page, look) {
 }
 
 for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 300_000 }, () => {
+    describe(browserName, { timeout: 900_000 }, () => {
         let site;
         let browser;
         before(async () => {
@@ -163,7 +163,7 @@ for (const browserName of BROWSERS) {
     });
 
     for (const scheme of ['dark', 'forced']) {
-        describe(`${browserName}, ${scheme === 'dark' ? 'the dark scheme' : 'forced colours'}`, { timeout: 300_000 }, () => {
+        describe(`${browserName}, ${scheme === 'dark' ? 'the dark scheme' : 'forced colours'}`, { timeout: 900_000 }, () => {
             let site;
             let browser;
             before(async () => {

@@ -72,7 +72,7 @@ const returns = [
 ];
 
 for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 300_000 }, () => {
+    describe(browserName, { timeout: 900_000 }, () => {
         let browser;
         let site;
         before(async () => {

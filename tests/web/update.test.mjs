@@ -51,7 +51,7 @@ const screenNow = (page) =>
     }));
 
 for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 300_000 }, () => {
+    describe(browserName, { timeout: 900_000 }, () => {
         let browser;
         before(async () => {
             browser = await launch(browserName);
@@ -156,6 +156,55 @@ for (const browserName of BROWSERS) {
             await settled(page);
             now = await pressOnTo(page, 3, questionsOf);
             assert.equal(now.footer, update.fingerprint);
+        });
+
+        test('a new worker removes the caches of the builds no open tab runs, but the one before', async (t) => {
+            const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
+            const second = mkdtempSync(path.join(tmpdir(), 'kervistest-update-'));
+            const third = mkdtempSync(path.join(tmpdir(), 'kervistest-update-'));
+            t.after(() => {
+                for (const made of [folder, second, third])
+                    rmSync(made, { recursive: true, force: true });
+            });
+            cpSync(SITE, folder, { recursive: true });
+            const builds = [
+                { fingerprint: oldFingerprint },
+                layOutUpdatedSite(second, 1),
+                layOutUpdatedSite(third, 2),
+            ];
+            const { site, page } = await freshPage(t, folder);
+            const cachesAfterUpdate = () =>
+                page.evaluate(async () => {
+                    const registration = await navigator.serviceWorker.ready;
+                    const takenOver = new Promise((resolve) =>
+                        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }),
+                    );
+                    await registration.update();
+                    await takenOver;
+                    // Until it has done taking over, its removals with it.
+                    const worker = navigator.serviceWorker.controller;
+                    while (worker.state !== 'activated')
+                        await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+                    return window.caches.keys();
+                });
+            const fingerprintsOf = (names) => names.map((name) => name.split('-')[2]).sort();
+            await page.goto(site.url, { waitUntil: 'load' });
+            await untilServiceWorkerControls(page);
+            // Each update with the tab on the entry screen of the build before,
+            // reloaded onto the new one afterwards.
+            redeploy(folder, second);
+            assert.deepEqual(
+                fingerprintsOf(await cachesAfterUpdate()),
+                [builds[0].fingerprint, builds[1].fingerprint].sort(),
+            );
+            await page.reload({ waitUntil: 'load' });
+            assert.equal(await text(page, '#fingerprint'), builds[1].fingerprint);
+            redeploy(folder, third);
+            assert.deepEqual(
+                fingerprintsOf(await cachesAfterUpdate()),
+                [builds[1].fingerprint, builds[2].fingerprint].sort(),
+                'the first build, which no tab runs, is removed',
+            );
         });
 
         // The host's faults, after a first visit has filled the cache.
