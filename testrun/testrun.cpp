@@ -50,6 +50,20 @@ void TestRun::begin() {
         std::rethrow_exception(pageFailure);
 }
 
+void TestRun::resume(const RunState& state) {
+    state_ = state;
+    if (state_.stepNo < 0) {
+        page_.clearPage();
+        page_.addPageLine(introductionLine());
+        page_.writePage();
+        page_.showPage(pageName(PageKind::Introduction));
+    } else if (state_.stepNo < state_.totalQuestions) {
+        showQuestionPage(state_.currentQuestion, state_.stepNo + 1, state_.totalQuestions);
+    } else {
+        showSummaryPage();
+    }
+}
+
 PressOutcome TestRun::press(int checkedOption) {
     PressOutcome outcome;
     // Past the summary a press only closes the window, so the summary and the

@@ -72,6 +72,14 @@ public:
     // set, so the test can be taken all the same.
     void begin();
 
+    // Takes up a run where `state` stands (one that readSavedRun gave, as a
+    // reloaded page takes its test up): the record replaced and the page it
+    // showed written and shown again, the introduction before the first
+    // question, the question of the step, or the summary past the last
+    // answer. Throws KervisError when the page cannot be written; the record
+    // is taken all the same.
+    void resume(const RunState& state);
+
     // One press of `next` with option `checkedOption` (1 to 4) checked: the
     // answer to the question on screen recorded, the rows drawn, the next
     // question's page written and shown. A page that cannot be written

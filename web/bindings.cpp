@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser's run and the curator's tools, bound for the pages' scripts with
-// embind: two classes, three plain objects, the kinds of a press and lists of
-// texts, in UTF-8 strings, UTF-16 for what was typed, numbers and an
-// enumeration.
+// embind: two classes, four plain objects, the kinds of a press, the stages of
+// a run and lists of texts, in UTF-8 strings, UTF-16 for what was typed and
+// the saved code field, numbers and enumerations.
 #include "web/browsercurator.h"
 #include "web/browserrun.h"
 
@@ -14,6 +14,10 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .value("Question", PressOutcome::Kind::Question)
         .value("TestEnded", PressOutcome::Kind::TestEnded)
         .value("Closing", PressOutcome::Kind::Closing);
+    enum_<RunStage>("RunStage")
+        .value("Introduction", RunStage::Introduction)
+        .value("Question", RunStage::Question)
+        .value("Result", RunStage::Result);
     value_array<std::array<std::string, 4>>("AnswersInRows")
         .element(emscripten::index<0>())
         .element(emscripten::index<1>())
@@ -33,11 +37,21 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .field("pageName", &AnalysisShown::pageName)
         .field("page", &AnalysisShown::page)
         .field("error", &AnalysisShown::error);
+    value_object<ResumeShown>("ResumeShown")
+        .field("resumed", &ResumeShown::resumed)
+        .field("stage", &ResumeShown::stage)
+        .field("shown", &ResumeShown::shown)
+        .field("checkedRow", &ResumeShown::checkedRow)
+        .field("codeField", &ResumeShown::codeField)
+        .field("analysed", &ResumeShown::analysed)
+        .field("analysis", &ResumeShown::analysis);
     class_<BrowserRun>("BrowserRun")
         .constructor<>()
         .function("press", &BrowserRun::press)
         .function("analyse", &BrowserRun::analyse)
         .function("close", &BrowserRun::close)
+        .function("state", &BrowserRun::state)
+        .function("resume", &BrowserRun::resume)
         .function("page", &BrowserRun::page)
         .function("pageName", &BrowserRun::pageName)
         .class_function("bankFingerprint", &BrowserRun::bankFingerprint)

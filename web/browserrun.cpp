@@ -6,6 +6,7 @@
 #include "common/kervistesterror.h"
 #include "common/version.h"
 #include "page/pagetext.h"
+#include "testrun/savedrun.h"
 #include "web/entropyrandomsource.h"
 
 namespace {
@@ -39,8 +40,7 @@ PressShown BrowserRun::press(int checkedRow) {
     rows_ = question.rows;
     shown.number = question.number;
     shown.total = question.total;
-    for (int row = 0; row < 4; ++row)
-        shown.answers[row] = cp1251::toUtf8(question.answers[optionInRow(rows_, row) - 1]);
+    putAnswersInRows(shown, question.answers);
     shown.resultCode = cp1251::toUtf8(outcome.resultCode);
     shown.correctCount = outcome.correctCount;
     shown.pageName = pageName();
@@ -48,7 +48,68 @@ PressShown BrowserRun::press(int checkedRow) {
     return shown;
 }
 
+void BrowserRun::putAnswersInRows(PressShown& shown,
+                                  const std::array<std::string, 4>& answers) const {
+    for (int row = 0; row < 4; ++row)
+        shown.answers[row] = cp1251::toUtf8(answers[optionInRow(rows_, row) - 1]);
+}
+
+std::string BrowserRun::state(int checkedRow, const std::u16string& codeField) const {
+    SavedRun saved;
+    saved.state = run_.state();
+    saved.rows = rows_;
+    saved.checkedRow = checkedRow;
+    saved.codeField = codeField;
+    saved.analysedText = analysedText_;
+    return savedRunText(saved, kQuestionBankFingerprint);
+}
+
+ResumeShown BrowserRun::resume(const std::string& savedText) {
+    ResumeShown resumed;
+    auto saved = readSavedRun(savedText, kQuestionBankFingerprint);
+    if (!saved)
+        return resumed;
+    resumed.resumed = true;
+    // A page in memory cannot fail to be written, so resume() never throws here.
+    run_.resume(saved->state);
+    page_.load();
+    rows_ = saved->rows;
+    const RunState& state = run_.state();
+    PressShown& shown = resumed.shown;
+    if (state.stepNo >= 0) {
+        const int question = state.currentQuestion;
+        std::array<std::string, 4> answers;
+        for (int j = 0; j < 4; ++j)
+            answers[j] = run_.bank().answer(question, j + 1);
+        putAnswersInRows(shown, answers);
+        shown.total = state.totalQuestions;
+        // As the presses numbered it: the press that ends the test counts one
+        // past the total.
+        shown.number = state.stepNo + 1 + (state.stepNo == state.totalQuestions ? 1 : 0);
+    }
+    if (state.stepNo < 0) {
+        resumed.stage = RunStage::Introduction;
+    } else if (state.stepNo < state.totalQuestions) {
+        resumed.stage = RunStage::Question;
+    } else {
+        resumed.stage = RunStage::Result;
+        shown.kind = PressOutcome::Kind::TestEnded;
+        shown.resultCode = cp1251::toUtf8(state.resultCode);
+        shown.correctCount = state.correctCount;
+    }
+    shown.pageName = pageName();
+    shown.page = page();
+    resumed.checkedRow = saved->checkedRow;
+    resumed.codeField = std::move(saved->codeField);
+    if (saved->analysedText) {
+        resumed.analysed = true;
+        resumed.analysis = analyse(*saved->analysedText);
+    }
+    return resumed;
+}
+
 AnalysisShown BrowserRun::analyse(const std::u16string& codeText) {
+    analysedText_ = codeText;
     return analysisShown(run_, page_, codeText);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 // What the page applies after a press, in UTF-8. The answers come top row
@@ -37,6 +38,33 @@ struct AnalysisShown {
     std::string error;
 };
 
+// Where a run taken up after a reload stands, and so which screen it shows.
+enum class RunStage {
+    // The introduction and "Начать тестирование".
+    Introduction,
+    // A question and its answers.
+    Question,
+    // Past the last answer: the summary, the code and, if "Скопировать" was
+    // pressed, its analysis.
+    Result,
+};
+
+// What the page shows of a run taken up from its saved form.
+struct ResumeShown {
+    // False when the saved form was refused: the run is the new one it was.
+    bool resumed = false;
+    RunStage stage = RunStage::Introduction;
+    // The question with its answers in their rows, or the summary and the
+    // code, as the press that showed them gave them.
+    PressShown shown;
+    int checkedRow = 0;
+    // Result only: the code field's text as it stood, and the analysis when
+    // "Скопировать" had been pressed.
+    std::u16string codeField;
+    bool analysed = false;
+    AnalysisShown analysis;
+};
+
 // The test run in a browser: the desktop's TestRun over the built-in bank with
 // its page kept in memory, in the words the page's script uses. Constructing
 // it is the program's start: the introduction shown and the order drawn.
@@ -61,6 +89,17 @@ public:
     // The closing sequence: the introduction written back, not shown.
     void close();
 
+    // The run in its saved form (testrun/savedrun.h), with the row checked on
+    // screen and the code field's text, for the page to keep while the test
+    // is under way.
+    std::string state(int checkedRow, const std::u16string& codeField) const;
+
+    // Takes up the run a saved form holds, on a run just constructed: its
+    // page shown again and, past the last answer, its analysis run again.
+    // A text that is not a saved run of this bank is refused and changes
+    // nothing.
+    ResumeShown resume(const std::string& savedText);
+
     // The page the view shows now, as HTML, and its name.
     std::string page() const;
     std::string pageName() const { return page_.displayedName(); }
@@ -70,10 +109,14 @@ public:
     static std::string programVersion();
 
 private:
+    void putAnswersInRows(PressShown& shown, const std::array<std::string, 4>& answers) const;
+
     MemoryPage page_;
     std::unique_ptr<RandomSource> ownRandom_;
     TestRun run_;
     AnswerRows rows_{0, 1, 2, 3};
+    // The text "Скопировать" analysed last.
+    std::optional<std::u16string> analysedText_;
 };
 
 // The analysis of a code field's text on `run`'s page, `page`, as the page

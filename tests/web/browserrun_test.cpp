@@ -123,3 +123,97 @@ TEST_F(BrowserRunFixture, AnAnalysisStoppedByTheCodeKeepsWhatItShowedAndNamesThe
 }
 
 } // namespace
+
+namespace {
+
+// A second run in the browser, with draws of its own, that takes up what the
+// fixture's run saved.
+struct ResumingRun {
+    ResumingRun() : random(identityOrder()), run(&random) {}
+    // Draws that put bank question s at step s: every first draw 0, then
+    // each slot's redraws until one is free.
+    static std::vector<int> identityOrder() {
+        std::vector<int> draws(kQuestionCount, 0);
+        for (int k = 0; k < kQuestionCount; ++k)
+            draws.push_back(k);
+        return draws;
+    }
+    ScriptedRandom random;
+    BrowserRun run;
+};
+
+} // namespace
+
+TEST_F(BrowserRunFixture, ARunSavedAtQuestionSixtyIsTakenUpThereAndEndsWithTheSameCode) {
+    press(0);
+    for (int step = 0; step < 58; ++step)
+        press(step % 4);
+    const PressShown sixty = press(58 % 4);
+    ASSERT_EQ(sixty.pageName, "Вопрос 60 из 75");
+    const std::string saved = run.state(2, u"");
+
+    ResumingRun again;
+    const ResumeShown resumed = again.run.resume(saved);
+    ASSERT_TRUE(resumed.resumed);
+    EXPECT_EQ(resumed.stage, RunStage::Question);
+    EXPECT_EQ(resumed.checkedRow, 2);
+    EXPECT_EQ(resumed.shown.number, 60);
+    EXPECT_EQ(resumed.shown.total, 75);
+    EXPECT_EQ(resumed.shown.answers, sixty.answers);
+    EXPECT_EQ(resumed.shown.pageName, sixty.pageName);
+    EXPECT_EQ(resumed.shown.page, sixty.page);
+    EXPECT_EQ(again.run.page(), run.page());
+
+    PressShown original;
+    PressShown taken;
+    for (int step = 59; step < kQuestionCount; ++step) {
+        random.append(kRowDraws);
+        again.random.append(kRowDraws);
+        original = run.press(step % 4);
+        taken = again.run.press(step % 4);
+        ASSERT_EQ(taken.answers, original.answers) << "step " << step;
+    }
+    EXPECT_EQ(taken.kind, PressOutcome::Kind::TestEnded);
+    EXPECT_EQ(taken.resultCode, original.resultCode);
+    EXPECT_EQ(taken.correctCount, original.correctCount);
+}
+
+TEST_F(BrowserRunFixture, ARunSavedAfterItsAnalysisShowsTheCodeFieldAndTheAnalysisAgain) {
+    press(0);
+    PressShown last;
+    for (int step = 0; step < kQuestionCount; ++step)
+        last = press(step % 4);
+    ASSERT_EQ(last.kind, PressOutcome::Kind::TestEnded);
+    const std::u16string edited = typed(last.resultCode.substr(0, 5) + "x");
+    const AnalysisShown analysis = run.analyse(edited);
+    ASSERT_EQ(analysis.error, "'x' is not a valid integer value.");
+    const std::u16string field = typed(last.resultCode);
+
+    ResumingRun again;
+    const ResumeShown resumed = again.run.resume(run.state(0, field));
+    ASSERT_TRUE(resumed.resumed);
+    EXPECT_EQ(resumed.stage, RunStage::Result);
+    EXPECT_EQ(resumed.shown.kind, PressOutcome::Kind::TestEnded);
+    EXPECT_EQ(resumed.shown.resultCode, last.resultCode);
+    EXPECT_EQ(resumed.shown.correctCount, last.correctCount);
+    EXPECT_EQ(resumed.codeField, field);
+    ASSERT_TRUE(resumed.analysed);
+    EXPECT_EQ(resumed.analysis.correctCount, analysis.correctCount);
+    EXPECT_EQ(resumed.analysis.page, analysis.page);
+    EXPECT_EQ(resumed.analysis.error, analysis.error);
+    EXPECT_EQ(resumed.analysis.pageName, "Результат");
+}
+
+TEST_F(BrowserRunFixture, ATextThatIsNoSavedRunLeavesTheNewRunAtItsIntroduction) {
+    press(0);
+    press(3);
+    std::string saved = run.state(0, u"");
+    saved.replace(saved.find("rows "), 6, "rows 9");
+
+    ResumingRun again;
+    const std::string introduction = again.run.page();
+    const ResumeShown resumed = again.run.resume(saved);
+    EXPECT_FALSE(resumed.resumed);
+    EXPECT_EQ(again.run.page(), introduction);
+    EXPECT_EQ(again.run.pageName(), "Инструкция");
+}

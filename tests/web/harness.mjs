@@ -4,7 +4,9 @@
 // the bank read from data/questions.txt (not from the build), axe-core, and
 // the desktop's analysis through build/debug/tests/kervistest-analyse-code.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -16,6 +18,17 @@ const ANALYSE_CODE =
     process.env.KERVISTEST_ANALYSE_CODE ?? path.join(ROOT, 'build/debug/tests/kervistest-analyse-code');
 
 export const BROWSERS = ['chromium', 'firefox'];
+
+// The site's file whose name matches `pattern`: all but the pages and the
+// service worker are named by their content (web/site.cmake).
+export function siteFile(pattern, folder = SITE) {
+    const found = readdirSync(folder).filter((name) => pattern.test(name));
+    if (found.length !== 1)
+        throw new Error(`${found.length} files of ${folder} match ${pattern}`);
+    return found[0];
+}
+export const moduleFile = (folder = SITE) => siteFile(/^kervistest\.[0-9a-f]{8}\.js$/, folder);
+export const wasmFile = (folder = SITE) => siteFile(/^kervistest\.[0-9a-f]{8}\.wasm$/, folder);
 const asRoot = process.getuid?.() === 0;
 
 // The network outside is closed: nothing of the browsers' own may call out.
@@ -27,7 +40,18 @@ export const CHROMIUM_FLAGS = [
     '--no-first-run',
 ];
 
-export async function launch(browser) {
+// The system's colours a browser may be launched with (Firefox takes them
+// from its settings at start; Chromium is told them a page at a time, by
+// emulateScheme).
+const FIREFOX_SCHEMES = {
+    light: {},
+    dark: { 'ui.systemUsesDarkTheme': 1 },
+    // Firefox's "override the page's colours: always", the forced colours of
+    // a high-contrast theme.
+    forced: { 'browser.display.document_color_use': 2 },
+};
+
+export async function launch(browser, { scheme = 'light', firefoxPrefs = {} } = {}) {
     if (browser === 'firefox') {
         return puppeteer.launch({
             browser: 'firefox',
@@ -37,6 +61,8 @@ export async function launch(browser) {
                 // The test reads the clipboard back without a paste prompt.
                 'dom.events.testing.asyncClipboard': true,
                 'browser.shell.checkDefaultBrowser': false,
+                ...FIREFOX_SCHEMES[scheme],
+                ...firefoxPrefs,
             },
         });
     }
@@ -64,6 +90,7 @@ export async function serveSite(folder = SITE) {
         });
     });
     const held = new Map();
+    const faults = new Map();
     const requests = [];
     const responses = [];
     server.on('request', async (request, response) => {
@@ -78,6 +105,17 @@ export async function serveSite(folder = SITE) {
         const gate = [...held.entries()].find(([ending]) => request.url.split('?')[0].endsWith(ending));
         if (gate)
             await gate[1].promise;
+        const fault = [...faults.entries()].find(([ending]) => request.url.split('?')[0].endsWith(ending));
+        if (fault?.[1] === 'down') {
+            // As a host that is not there: the connection ends unanswered.
+            request.socket.destroy();
+            return;
+        }
+        if (fault) {
+            response.writeHead(fault[1], { 'Content-Type': 'text/plain; charset=utf-8' });
+            response.end(`${fault[1]}\n`);
+            return;
+        }
         siteHandler(request, response);
     });
     const url = await listen(server);
@@ -102,6 +140,15 @@ export async function serveSite(folder = SITE) {
         release(ending) {
             held.get(ending)?.release();
             held.delete(ending);
+        },
+        // From now on every file whose address ends in `ending` ('' for
+        // every file) is answered with `fault`: an HTTP status, or 'down' for
+        // no answer at all; null ends it.
+        fail(fault, ending = '') {
+            if (fault === null)
+                faults.delete(ending);
+            else
+                faults.set(ending, fault);
         },
         async stop() {
             for (const { release } of held.values())
@@ -208,4 +255,106 @@ export async function pressThroughTest(page) {
             next.click();
     });
     await settled(page);
+}
+
+// The bank's bytes as the build embeds them: its Windows-1251 lines (glibc's
+// iconv), every line ended by LF.
+export function bankCp1251() {
+    const utf8 = readFileSync(path.join(ROOT, 'data/questions.txt'), 'utf8')
+        .replace(/^\uFEFF/, '')
+        .replace(/\r\n/g, '\n')
+        .replace(/\n?$/, '\n');
+    return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP1251'], { input: utf8 });
+}
+
+export const fingerprintOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 8);
+
+const WASM_BUILD = process.env.KERVISTEST_WEB_BUILD ?? path.join(ROOT, 'build/web-wasm');
+
+// Another build of the site in `folder`, as an update of the bank would make
+// it: the same module with the first letter of every `every`th question made
+// small in its bank, and so its fingerprint, laid out by the build's own
+// web/site.cmake. Gives the new fingerprint and the questions as they now read.
+export function layOutUpdatedSite(folder, every = 1) {
+    const work = mkdtempSync(path.join(tmpdir(), 'kervistest-module-'));
+    try {
+        const moduleDir = path.join(WASM_BUILD, 'web/module');
+        const wasm = readFileSync(path.join(moduleDir, 'kervistest.wasm'));
+        const bank = bankCp1251();
+        const at = wasm.indexOf(bank);
+        if (at < 0 || wasm.indexOf(bank, at + 1) >= 0)
+            throw new Error('the bank is not once in the module');
+        const changed = Buffer.from(bank);
+        let lineStart = 0;
+        for (let line = 0; line < 375; ++line) {
+            // Windows-1251's capitals 0xC0 to 0xDF are the small letters less 0x20.
+            const question = line / 5;
+            if (line % 5 === 0 && question % every === 0 && changed[lineStart] >= 0xc0 && changed[lineStart] <= 0xdf)
+                changed[lineStart] += 0x20;
+            lineStart = changed.indexOf(0x0a, lineStart) + 1;
+        }
+        changed.copy(wasm, at);
+        const old = Buffer.from(fingerprintOf(bank));
+        const fingerprint = fingerprintOf(changed);
+        const where = wasm.indexOf(old);
+        if (where < 0 || wasm.indexOf(old, where + 1) >= 0)
+            throw new Error('the fingerprint is not once in the module');
+        Buffer.from(fingerprint).copy(wasm, where);
+        writeFileSync(path.join(work, 'kervistest.wasm'), wasm);
+        copyFileSync(path.join(moduleDir, 'kervistest.js'), path.join(work, 'kervistest.js'));
+        execFileSync('cmake', [
+            `-DSETTINGS=${path.join(WASM_BUILD, 'web/site-settings.cmake')}`,
+            `-DMODULE_DIR=${work}`,
+            `-DOUT_DIR=${folder}`,
+            `-DLIST_FILE=${path.join(work, 'site-files.txt')}`,
+            `-DFINGERPRINT=${fingerprint}`,
+            '-P',
+            path.join(ROOT, 'web/site.cmake'),
+        ]);
+        const questions = readBank().questions.map(({ text }, k) =>
+            k % every === 0 ? text[0].toLowerCase() + text.slice(1) : text,
+        );
+        return { fingerprint, questions: new Set(questions) };
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
+}
+
+// Until the service worker has filled its cache and controls the page.
+export async function untilServiceWorkerControls(page) {
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+            await new Promise((resolve) =>
+                navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }),
+            );
+        }
+    });
+}
+
+// Until the module's load has ended, either way: 'ready' or 'failed'.
+export const moduleSettled = (page) =>
+    page.waitForFunction(() => ['ready', 'failed'].includes(document.documentElement.dataset.rules), {
+        polling: 10,
+    });
+
+// Every dialog accepted: a reload or Back while a test is under way asks first.
+export function acceptLeaving(page) {
+    const asked = [];
+    page.on('dialog', (dialog) => {
+        asked.push(dialog.type());
+        dialog.accept().catch(() => {});
+    });
+    return asked;
+}
+
+// The system's dark scheme or its forced colours for a page of Chromium
+// (Firefox has them from launch()).
+export async function emulateScheme(page, browserName, scheme) {
+    if (browserName !== 'chromium' || scheme === 'light')
+        return;
+    const feature =
+        scheme === 'dark' ? { name: 'prefers-color-scheme', value: 'dark' } : { name: 'forced-colors', value: 'active' };
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [feature] });
 }

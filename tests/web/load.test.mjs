@@ -5,37 +5,32 @@
 // start without the network through the service worker, the layout on a
 // phone and at 200% zoom, and the randomness of the order and the rows.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BROWSERS, ROOT, SITE, launch, pressThroughTest, readBank, serveSite, settled, text, visible, watch } from './harness.mjs';
+import {
+    BROWSERS,
+    ROOT,
+    bankCp1251,
+    fingerprintOf,
+    launch,
+    moduleFile,
+    pressThroughTest,
+    readBank,
+    serveSite,
+    settled,
+    text,
+    untilServiceWorkerControls,
+    visible,
+    wasmFile,
+    watch,
+} from './harness.mjs';
 
 const FIRST_VISIT_LIMIT = 150_000;
 
 // The bank's fingerprint worked out here: SHA-256 of its Windows-1251 bytes
 // (glibc's iconv), every line ended by LF.
-function bankFingerprint() {
-    const utf8 = readFileSync(path.join(ROOT, 'data/questions.txt'), 'utf8')
-        .replace(/^\uFEFF/, '')
-        .replace(/\r\n/g, '\n')
-        .replace(/\n?$/, '\n');
-    const cp1251 = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP1251'], { input: utf8 });
-    return createHash('sha256').update(cp1251).digest('hex').slice(0, 8);
-}
-
-async function untilServiceWorkerControls(page) {
-    await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-            await new Promise((resolve) =>
-                navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }),
-            );
-        }
-    });
-}
+const bankFingerprint = () => fingerprintOf(bankCp1251());
 
 // Whether anything reaches past the right edge: the page scrolls sideways.
 const scrollsSideways = (page) =>
@@ -69,7 +64,7 @@ for (const browserName of BROWSERS) {
             const seen = await watch(page, site.origin);
             await page.goto(site.url, { waitUntil: 'load' });
             await untilServiceWorkerControls(page);
-            await site.asked('/kervistest.wasm');
+            await site.asked(`/${wasmFile()}`);
             await page.click('#enter');
             await settled(page);
             const sent = site.bytesSent();
@@ -93,17 +88,21 @@ for (const browserName of BROWSERS) {
             await page.waitForFunction(() =>
                 performance.getEntriesByType('paint').some((entry) => entry.name === 'first-contentful-paint'),
             );
-            await site.asked('/kervistest.wasm');
+            await site.asked(`/${wasmFile()}`);
             assert.equal(await visible(page, '#enter'), true);
             assert.equal(await visible(page, '#cancel'), true);
             assert.equal(await text(page, '.greeting'), 'Удачи');
-            // "Вход" waits for the module, then goes on.
+            // "Вход" shows that it waits for the module, then goes on.
             await page.click('#enter');
             assert.equal(await visible(page, '#test'), false);
+            assert.equal(await page.$eval('#enter', (enter) => enter.getAttribute('aria-busy')), 'true');
+            assert.equal(await text(page, '#load-state'), 'Тест загружается…');
+            assert.equal(await visible(page, '#load-state'), true);
             site.release('.wasm');
             await page.waitForSelector('#test:not([hidden])');
             await settled(page);
             assert.equal(await text(page, '#page-name'), 'Инструкция');
+            assert.equal(await page.$eval('#enter', (enter) => enter.hasAttribute('aria-busy')), false);
         });
 
         test("the page names the version and the bank's fingerprint, as the module does", async (t) => {
@@ -115,10 +114,10 @@ for (const browserName of BROWSERS) {
             const fingerprint = bankFingerprint();
             assert.equal(await text(page, '#fingerprint'), fingerprint);
             assert.equal(await text(page, '#version'), version);
-            const fromModule = await page.evaluate(async () => {
-                const kervistest = await (await import('./kervistest.js')).default();
+            const fromModule = await page.evaluate(async (module) => {
+                const kervistest = await (await import(`./${module}`)).default();
                 return [kervistest.BrowserRun.programVersion(), kervistest.BrowserRun.bankFingerprint()];
-            });
+            }, moduleFile());
             assert.deepEqual(fromModule, [version, fingerprint]);
         });
 
@@ -127,8 +126,9 @@ for (const browserName of BROWSERS) {
             await page.goto(site.url, { waitUntil: 'load' });
             await untilServiceWorkerControls(page);
             const names = await page.evaluate(() => caches.keys());
-            const expected = `kervistest-${await text(page, '#version')}-${await text(page, '#fingerprint')}`;
-            assert.deepEqual(names, [expected], 'one cache, named by the version and the fingerprint');
+            const build = await page.evaluate(() => document.documentElement.dataset.build);
+            const expected = `kervistest-${await text(page, '#version')}-${await text(page, '#fingerprint')}-${build}`;
+            assert.deepEqual(names, [expected], 'one cache, named by the version, the fingerprint and the build');
 
             await site.stop();
             await page.reload({ waitUntil: 'load' });
@@ -136,52 +136,6 @@ for (const browserName of BROWSERS) {
             await pressThroughTest(page);
             assert.equal(await text(page, '#page-name'), 'Результат');
             assert.match(await page.$eval('#code', (field) => field.value), /^([0-9A-F]{2}[1-4]){75}$/);
-        });
-
-        test('after an update of the bank the old one is never served again', async (t) => {
-            // A copy of the site, to be updated in place as a host would be.
-            const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
-            cpSync(SITE, folder, { recursive: true });
-            const site = await serveSite(folder);
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            t.after(async () => {
-                await context.close();
-                await site.stop();
-                rmSync(folder, { recursive: true, force: true });
-            });
-            await page.goto(site.url, { waitUntil: 'load' });
-            await untilServiceWorkerControls(page);
-            const old = await text(page, '#fingerprint');
-
-            // The same site with another bank's fingerprint in its page and
-            // its service worker's cache name.
-            const updated = 'feedf00d';
-            for (const file of ['index.html', 'sw.js']) {
-                const bytes = readFileSync(path.join(folder, file), 'utf8');
-                writeFileSync(path.join(folder, file), bytes.replaceAll(old, updated));
-            }
-            await page.reload({ waitUntil: 'load' });
-            assert.equal(await text(page, '#fingerprint'), updated, 'online, the host\'s page');
-            const expected = `kervistest-${await text(page, '#version')}-${updated}`;
-            const names = await page.evaluate(async (name) => {
-                const registration = await navigator.serviceWorker.ready;
-                await registration.update();
-                // Until the new worker has taken over and removed the old
-                // cache, or 20 seconds.
-                const deadline = Date.now() + 20_000;
-                for (;;) {
-                    const keys = await caches.keys();
-                    if ((keys.length === 1 && keys[0] === name) || Date.now() > deadline)
-                        return keys;
-                    await new Promise((resolve) => setTimeout(resolve, 50));
-                }
-            }, expected);
-            assert.deepEqual(names, [expected], 'the new cache alone');
-
-            await site.stop();
-            await page.reload({ waitUntil: 'load' });
-            assert.equal(await text(page, '#fingerprint'), updated, 'offline, the new bank');
         });
 
         const layouts = [
@@ -248,7 +202,7 @@ for (const browserName of BROWSERS) {
             const { site, page } = await freshPage(t);
             await page.goto(site.url, { waitUntil: 'load' });
             const bank = readBank();
-            const tally = await page.evaluate(async (questions) => {
+            const tally = await page.evaluate(async (questions, module) => {
                 const calls = { randomValues: 0, mathRandom: 0 };
                 const getRandomValues = crypto.getRandomValues.bind(crypto);
                 crypto.getRandomValues = (array) => {
@@ -260,7 +214,7 @@ for (const browserName of BROWSERS) {
                     calls.mathRandom += 1;
                     return mathRandom();
                 };
-                const kervistest = await (await import('./kervistest.js')).default();
+                const kervistest = await (await import(`./${module}`)).default();
                 const byText = new Map(questions.map((q, k) => [q.text, k]));
                 const questionOf = (page) => byText.get(page.replace(/\r\n$/, ''));
                 // Which option stands in each row, as "2413" from the top.
@@ -282,7 +236,7 @@ for (const browserName of BROWSERS) {
                     run.delete();
                 }
                 return { arrangements, firstQuestions, calls };
-            }, bank.questions);
+            }, bank.questions, moduleFile());
             const chiSquare = (counts) => {
                 const expected = counts.reduce((a, b) => a + b, 0) / counts.length;
                 return counts.reduce((sum, count) => sum + (count - expected) ** 2 / expected, 0);

@@ -129,6 +129,18 @@ async function takeWholeTest(browser, site, browserName, input) {
     const shownQuestions = new Set();
     let expectedRight = 0;
     for (let step = 0; step < 75; ++step) {
+        if (input === 'mouse') {
+            // A pointer's press moves the focus once the question is painted
+            // and the browser idle.
+            await page
+                .waitForFunction(() => document.activeElement === document.querySelector('#answers input'), {
+                    polling: 5,
+                    timeout: 5000,
+                })
+                .catch(async () =>
+                    assert.fail(`question ${step + 1}: the focus is on ${await page.evaluate(() => document.activeElement?.outerHTML)}`),
+                );
+        }
         const screen = await readQuestionScreen(page);
         const where = `question ${step + 1} (${browserName}, ${input})`;
         assert.equal(screen.number, String(step + 1), where);
@@ -210,24 +222,36 @@ async function takeWholeTest(browser, site, browserName, input) {
     }
     await press(page, input, '#next');
 
-    // "закрыть": the entry screen again, and "Вход" starts a new test.
+    // "закрыть": the entry screen again, nothing of the run kept, and "Вход"
+    // starts a new test.
     await page.waitForSelector('#entry:not([hidden])');
     assert.equal(await page.title(), 'Вход');
     assert.equal(await focusedId(page), 'enter');
+    const kept = () =>
+        page.evaluate(async () => ({
+            cookie: document.cookie,
+            local: localStorage.length,
+            session: Object.keys(sessionStorage),
+            databases: indexedDB.databases ? (await indexedDB.databases()).length : 0,
+            address: location.search,
+        }));
+    assert.deepEqual(await kept(), { cookie: '', local: 0, session: [], databases: 0, address: '' });
     await press(page, input, '#enter');
     await page.waitForSelector('#test:not([hidden])');
     assert.equal(await text(page, '#page-name'), 'Инструкция');
     assert.equal(await text(page, '#next'), 'Начать тестирование');
     assert.equal(await visible(page, '#code-row'), false);
 
-    // Nothing left the page, and nothing was kept but the service worker's cache.
-    const kept = await page.evaluate(async () => ({
-        cookie: document.cookie,
-        local: localStorage.length,
-        session: sessionStorage.length,
-        databases: indexedDB.databases ? (await indexedDB.databases()).length : 0,
-    }));
-    assert.deepEqual(kept, { cookie: '', local: 0, session: 0, databases: 0 });
+    // Nothing left the page, and nothing is kept but the tab's own saved run
+    // and the service worker's cache.
+    const build = await page.evaluate(() => document.documentElement.dataset.build);
+    assert.deepEqual(await kept(), {
+        cookie: '',
+        local: 0,
+        session: ['kervistest-run'],
+        databases: 0,
+        address: `?build=${build}`,
+    });
     assert.deepEqual(await page.cookies(), []);
     assert.deepEqual(seen.outside, [], 'requests to another origin');
     assert.deepEqual(await seen.violations(), [], 'Content-Security-Policy violations');

@@ -1,15 +1,127 @@
 // SPDX-License-Identifier: MIT
-// Keeps the site's files for a start without the network. The cache is named
-// by the version and the question bank's fingerprint, so a new bank is a new
-// service worker: it fills a cache of its own and removes the old one. The
-// network comes first, the cache only when the network fails, so a page online
-// is always the host's current one and never an older bank from the cache.
-// The files are asked of the host when the cache is filled ("no-cache"): a copy
-// in the browser's HTTP cache is taken only once the host confirms it current.
-const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@';
-const FILES = ['./', @SITE_FILES_KEPT@];
+// Keeps the site's files for a start without the network, and keeps each page
+// on the build it came with. Every file but the pages and this worker is named
+// by its content (web/site.cmake), so a page names the files of its own build
+// alone, and a file once kept never changes: those are answered from the
+// caches first, whichever build's cache holds them. A page is asked of the
+// host first, so that a new visit gets the host's current build, and answered
+// from the cache when the host fails: no network, or an answer that is not
+// the file (a 404 or a 5xx while a host is redeployed).
+//
+// A tab whose test is under way names its build in its address
+// ("?build=NAME"): its reloads get that build's page from its cache. A
+// build's cache is kept while a tab of it is open, so a test ends on the
+// build it began on. Each build's cache is named by the version, the bank's
+// fingerprint and the build; a new worker fills its own and, as it takes
+// over, removes those of builds no open tab runs.
+const BUILD = '@BUILD@';
+const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@-@BUILD@';
+const PAGES = [@SITE_PAGES@];
+const FILES = [@SITE_FILES_KEPT@];
+const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+
+const scope = new URL('./', self.location.href);
+const buildOfCache = (name) => name.slice(name.lastIndexOf('-') + 1);
+
+// The file a request names, relative to the worker's folder (the folder
+// itself is its index.html), or null for one outside it.
+function fileOf(url) {
+    if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname))
+        return null;
+    const file = url.pathname.slice(scope.pathname.length);
+    return file === '' ? 'index.html' : file;
+}
+
+const keyOf = (file) => new URL(file, scope).href;
+
+async function keptIn(cacheName, file) {
+    if (!(await caches.has(cacheName)))
+        return undefined;
+    return (await caches.open(cacheName)).match(keyOf(file));
+}
+
+// The file from any build's cache, this one's first.
+async function keptAnywhere(file) {
+    return (await keptIn(CACHE, file)) ?? caches.match(keyOf(file));
+}
+
+async function cacheOfBuild(build) {
+    return (await caches.keys()).find((name) => name.startsWith('kervistest-') && buildOfCache(name) === build);
+}
+
+// The host's answer when it is the file, else the kept one; the host's
+// failure when nothing is kept.
+async function hostFirst(request, file) {
+    let answer;
+    try {
+        answer = await fetch(request);
+        if (answer.ok)
+            return answer;
+    } catch (failure) {
+        answer = failure;
+    }
+    const kept = await keptAnywhere(file);
+    if (kept)
+        return kept;
+    if (answer instanceof Response)
+        return answer;
+    throw answer;
+}
+
+async function keptFirst(request, file) {
+    return (await keptAnywhere(file)) ?? fetch(request);
+}
+
+// A page: the build its address names, while that build is kept; otherwise
+// the host's current one.
+async function page(request, url, file) {
+    const build = url.searchParams.get('build');
+    if (build) {
+        const name = await cacheOfBuild(build);
+        const kept = name && (await keptIn(name, file));
+        if (kept)
+            return kept;
+    }
+    return hostFirst(request, file);
+}
+
+// The builds of the open tabs: each tab is asked, and one that does not
+// answer within a second (a frozen one) counts by the build its address
+// names, if any.
+async function buildsOfOpenTabs() {
+    const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+    return Promise.all(
+        windows.map(
+            (client) =>
+                new Promise((resolve) => {
+                    const channel = new MessageChannel();
+                    channel.port1.onmessage = (event) => resolve(event.data);
+                    client.postMessage('kervistest-build', [channel.port2]);
+                    setTimeout(() => resolve(new URL(client.url).searchParams.get('build')), 1000);
+                }),
+        ),
+    );
+}
+
+// Removes the caches of the builds that neither this worker nor any open tab
+// runs, but for the one before this: a tab of it may be reloading just now,
+// and is no open tab while it does.
+async function removeUnusedBuilds() {
+    const used = new Set([BUILD, ...(await buildsOfOpenTabs())]);
+    const names = await caches.keys();
+    const before = names.filter((name) => name.startsWith('kervistest-') && name !== CACHE).at(-1);
+    if (before)
+        used.add(buildOfCache(before));
+    await Promise.all(
+        names
+            .filter((name) => name.startsWith('kervistest-') && !used.has(buildOfCache(name)))
+            .map((name) => caches.delete(name)),
+    );
+}
 
 self.addEventListener('install', (event) => {
+    // The files are asked of the host ("no-cache"): a copy in the browser's
+    // HTTP cache is taken only once the host confirms it current.
     event.waitUntil(
         caches
             .open(CACHE)
@@ -19,30 +131,19 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-    event.waitUntil(
-        caches
-            .keys()
-            .then((names) =>
-                Promise.all(
-                    names
-                        .filter((name) => name.startsWith('kervistest-') && name !== CACHE)
-                        .map((name) => caches.delete(name)),
-                ),
-            )
-            .then(() => self.clients.claim()),
-    );
+    event.waitUntil(self.clients.claim().then(removeUnusedBuilds));
 });
 
 self.addEventListener('fetch', (event) => {
     const request = event.request;
-    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
+    const url = new URL(request.url);
+    const file = request.method === 'GET' ? fileOf(url) : null;
+    if (file === null || file === 'sw.js')
         return;
-    event.respondWith(
-        fetch(request).catch(() =>
-            caches
-                .open(CACHE)
-                .then((cache) => cache.match(request, { ignoreSearch: true }))
-                .then((cached) => cached ?? Response.error()),
-        ),
-    );
+    if (request.mode === 'navigate' || PAGES.includes(file))
+        event.respondWith(page(request, url, file));
+    else if (NAMED_BY_CONTENT.test(file))
+        event.respondWith(keptFirst(request, file));
+    else
+        event.respondWith(hostFirst(request, file));
 });

@@ -1,0 +1,109 @@
+# SPDX-License-Identifier: MIT
+# Lays out the site from the module and web/site/, run by the build after the
+# module and again by the browser tests over a changed module:
+#
+#   cmake -DSETTINGS=build/web-wasm/web/site-settings.cmake [-DNAME=VALUE...] -P web/site.cmake
+#
+# SETTINGS (written by web/CMakeLists.txt) gives what is not given: SOURCE_DIR
+# (web/site), ICON, MODULE_DIR (kervistest.js and kervistest.wasm as emscripten
+# wrote them), OUT_DIR, LIST_FILE, PAGES (PAGE=SCRIPT,...), VERSION and
+# FINGERPRINT.
+#
+# Every file but the pages and sw.js gets a name of its content,
+# NAME.<8 hexadecimal digits of its SHA-256>.EXT: the module's glue names
+# its .wasm so, each page's script names the glue, each page names its script,
+# the style and the icon. A page and the files it names are so one build: a
+# host or a cache can hold several builds side by side, and a page never
+# loads another build's file. The build's name is the digest of all of them;
+# the service worker keeps the build's files in a cache of that name. OUT_DIR
+# is made anew, and LIST_FILE lists its files, one a line.
+cmake_minimum_required(VERSION 3.21)
+include("${SETTINGS}")
+
+file(REMOVE_RECURSE "${OUT_DIR}")
+file(MAKE_DIRECTORY "${OUT_DIR}")
+set(_named "")
+
+# Writes `content` as OUT_DIR/STEM.<digest>.EXT and gives that name in `out`.
+function(_site_write_named stem ext content out)
+    string(SHA256 digest "${content}")
+    string(SUBSTRING "${digest}" 0 8 digest)
+    set(name "${stem}.${digest}.${ext}")
+    file(WRITE "${OUT_DIR}/${name}" "${content}")
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The same for a file whose bytes CMake's strings may not hold (the .wasm).
+function(_site_copy_named file stem ext out)
+    file(SHA256 "${file}" digest)
+    string(SUBSTRING "${digest}" 0 8 digest)
+    set(name "${stem}.${digest}.${ext}")
+    file(COPY_FILE "${file}" "${OUT_DIR}/${name}")
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+function(_site_replace_once text from to out)
+    string(FIND "${text}" "${from}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "site.cmake: \"${from}\" is not where it should be")
+    endif()
+    string(REPLACE "${from}" "${to}" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The module: emscripten's glue finds its .wasm by that name beside itself.
+_site_copy_named("${MODULE_DIR}/kervistest.wasm" kervistest wasm WASM)
+file(READ "${MODULE_DIR}/kervistest.js" glue)
+_site_replace_once("${glue}" "\"kervistest.wasm\"" "\"${WASM}\"" glue)
+_site_write_named(kervistest js "${glue}" RULES_MODULE)
+_site_copy_named("${ICON}" icon svg ICON_FILE)
+file(READ "${SOURCE_DIR}/style.css" style)
+_site_write_named(style css "${style}" STYLE)
+list(APPEND _named "${WASM}" "${RULES_MODULE}" "${ICON_FILE}" "${STYLE}")
+
+set(KERVISTEST_VERSION "${VERSION}")
+set(BANK_FINGERPRINT "${FINGERPRINT}")
+string(REPLACE "," ";" PAGES "${PAGES}")
+set(_pages "")
+set(_page_texts "")
+foreach(entry IN LISTS PAGES)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 page)
+    list(GET entry 1 script)
+    file(READ "${SOURCE_DIR}/${script}" script_text)
+    string(CONFIGURE "${script_text}" script_text @ONLY)
+    get_filename_component(stem "${script}" NAME_WLE)
+    _site_write_named("${stem}" js "${script_text}" SCRIPT)
+    list(APPEND _named "${SCRIPT}")
+    # @BUILD@ stays until the build's name is known.
+    set(BUILD "@BUILD@")
+    file(READ "${SOURCE_DIR}/${page}" page_text)
+    string(CONFIGURE "${page_text}" page_text @ONLY)
+    list(APPEND _pages "${page}")
+    string(APPEND _page_texts "${page}\n${page_text}\n")
+    set("_page_${page}" "${page_text}")
+endforeach()
+
+# The build: the pages as they are and every file they name.
+list(JOIN _named "\n" _named_text)
+string(SHA256 BUILD "${_page_texts}${_named_text}")
+string(SUBSTRING "${BUILD}" 0 8 BUILD)
+foreach(page IN LISTS _pages)
+    string(REPLACE "@BUILD@" "${BUILD}" page_text "${_page_${page}}")
+    file(WRITE "${OUT_DIR}/${page}" "${page_text}")
+endforeach()
+
+# The service worker: the build's name, its pages and every file it keeps.
+set(_kept ${_pages} ${_named})
+list(TRANSFORM _pages PREPEND "'" OUTPUT_VARIABLE _quoted_pages)
+list(TRANSFORM _quoted_pages APPEND "'")
+list(JOIN _quoted_pages ", " SITE_PAGES)
+list(TRANSFORM _kept PREPEND "'" OUTPUT_VARIABLE _quoted_kept)
+list(TRANSFORM _quoted_kept APPEND "'")
+list(JOIN _quoted_kept ", " SITE_FILES_KEPT)
+configure_file("${SOURCE_DIR}/sw.js" "${OUT_DIR}/sw.js" @ONLY)
+
+set(_all ${_kept} sw.js)
+list(SORT _all)
+list(JOIN _all "\n" _list)
+file(WRITE "${LIST_FILE}" "${_list}\n")
