@@ -2,6 +2,7 @@
 #include "browsercurator.h"
 
 #include "access/generator.h"
+#include "common/cp1251.h"
 #include "common/kervistesterror.h"
 #include "common/typedtext.h"
 
@@ -18,7 +19,8 @@ NumberShown BrowserCurator::number(const std::u16string& nick, int day, int mont
                                    int slot) const {
     NumberShown shown;
     try {
-        shown.number = generator::numberOf(nick, {day, month, hour, slot}, decimalSeparator_);
+        shown.number =
+            cp1251::toUtf8(generator::numberOf(nick, {day, month, hour, slot}, decimalSeparator_));
     } catch (const KervisError& error) {
         shown.error = errorBoxText(error.message());
     }

@@ -4,7 +4,6 @@
 #include "bank/bankfingerprint.h"
 #include "common/cp1251.h"
 #include "common/kervistesterror.h"
-#include "common/version.h"
 #include "page/pagetext.h"
 #include "testrun/savedrun.h"
 #include "web/entropyrandomsource.h"
@@ -133,12 +132,4 @@ void BrowserRun::close() {
 
 std::string BrowserRun::page() const {
     return pageHtml(pageFileBytes(page_.displayedLines()));
-}
-
-std::string BrowserRun::bankFingerprint() {
-    return kQuestionBankFingerprint;
-}
-
-std::string BrowserRun::programVersion() {
-    return kProgramVersion;
 }

@@ -105,9 +105,6 @@ public:
     std::string pageName() const { return page_.displayedName(); }
     int pageLoadCount() const { return page_.loadCount(); }
 
-    static std::string bankFingerprint();
-    static std::string programVersion();
-
 private:
     void putAnswersInRows(PressShown& shown, const std::array<std::string, 4>& answers) const;
 

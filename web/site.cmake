@@ -5,14 +5,14 @@
 #   cmake -DSETTINGS=build/web-wasm/web/site-settings.cmake [-DNAME=VALUE...] -P web/site.cmake
 #
 # SETTINGS (written by web/CMakeLists.txt) gives what is not given: SOURCE_DIR
-# (web/site), ICON, MODULE_DIR (kervistest.js and kervistest.wasm as emscripten
-# wrote them), OUT_DIR, LIST_FILE, PAGES (PAGE=SCRIPT,...), VERSION and
-# FINGERPRINT.
+# (web/site), ICON, MODULE_DIR (each page's module, MODULE.js and MODULE.wasm,
+# as emscripten wrote them), OUT_DIR, LIST_FILE, PAGES
+# (PAGE=SCRIPT=MODULE,...), VERSION and FINGERPRINT.
 #
 # Every file but the pages and sw.js gets a name of its content,
-# NAME.<8 hexadecimal digits of its SHA-256>.EXT: the module's glue names
-# its .wasm so, each page's script names the glue, each page names its script,
-# the style and the icon. A page and the files it names are so one build: a
+# NAME.<8 hexadecimal digits of its SHA-256>.EXT: a module's glue names its
+# .wasm so, each page's script names its module's glue and shared.js, each
+# page names its script, shared.js, the style and the icon. A page and the files it names are so one build: a
 # host or a cache can hold several builds side by side, and a page never
 # loads another build's file. The build's name is the digest of all of them;
 # the service worker keeps the build's files in a cache of that name. OUT_DIR
@@ -51,30 +51,51 @@ function(_site_replace_once text from to out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The module: emscripten's glue finds its .wasm by that name beside itself.
-_site_copy_named("${MODULE_DIR}/kervistest.wasm" kervistest wasm WASM)
-file(READ "${MODULE_DIR}/kervistest.js" glue)
-_site_replace_once("${glue}" "\"kervistest.wasm\"" "\"${WASM}\"" glue)
-_site_write_named(kervistest js "${glue}" RULES_MODULE)
+# A module: emscripten's glue finds its .wasm by that name beside itself.
+# Gives the glue's name and the .wasm's, in that order, in `out`.
+function(_site_lay_out_module module out)
+    _site_copy_named("${MODULE_DIR}/${module}.wasm" "${module}" wasm wasm_name)
+    file(READ "${MODULE_DIR}/${module}.js" glue)
+    _site_replace_once("${glue}" "\"${module}.wasm\"" "\"${wasm_name}\"" glue)
+    _site_write_named("${module}" js "${glue}" glue_name)
+    set(_named ${_named} "${wasm_name}" "${glue_name}" PARENT_SCOPE)
+    set(${out} "${glue_name};${wasm_name}" PARENT_SCOPE)
+endfunction()
+
 _site_copy_named("${ICON}" icon svg ICON_FILE)
 file(READ "${SOURCE_DIR}/style.css" style)
 _site_write_named(style css "${style}" STYLE)
-list(APPEND _named "${WASM}" "${RULES_MODULE}" "${ICON_FILE}" "${STYLE}")
+file(READ "${SOURCE_DIR}/shared.js" shared)
+_site_write_named(shared js "${shared}" SHARED_SCRIPT)
+list(APPEND _named "${ICON_FILE}" "${STYLE}" "${SHARED_SCRIPT}")
 
 set(KERVISTEST_VERSION "${VERSION}")
 set(BANK_FINGERPRINT "${FINGERPRINT}")
 string(REPLACE "," ";" PAGES "${PAGES}")
 set(_pages "")
 set(_page_texts "")
+set(_page_files "")
 foreach(entry IN LISTS PAGES)
     string(REPLACE "=" ";" entry "${entry}")
     list(GET entry 0 page)
     list(GET entry 1 script)
+    list(GET entry 2 module)
+    if(NOT DEFINED "_module_${module}")
+        _site_lay_out_module("${module}" "_module_${module}")
+    endif()
+    list(GET "_module_${module}" 0 RULES_MODULE)
     file(READ "${SOURCE_DIR}/${script}" script_text)
     string(CONFIGURE "${script_text}" script_text @ONLY)
     get_filename_component(stem "${script}" NAME_WLE)
     _site_write_named("${stem}" js "${script_text}" SCRIPT)
     list(APPEND _named "${SCRIPT}")
+    # What the page loads, its script first: the service worker keeps them
+    # together.
+    set(_files_of_page "${SCRIPT}" ${_module_${module}} "${SHARED_SCRIPT}" "${STYLE}" "${ICON_FILE}")
+    list(TRANSFORM _files_of_page PREPEND "'")
+    list(TRANSFORM _files_of_page APPEND "'")
+    list(JOIN _files_of_page ", " _files_of_page)
+    list(APPEND _page_files "'${page}': [${_files_of_page}]")
     # @BUILD@ stays until the build's name is known.
     set(BUILD "@BUILD@")
     file(READ "${SOURCE_DIR}/${page}" page_text)
@@ -93,7 +114,8 @@ foreach(page IN LISTS _pages)
     file(WRITE "${OUT_DIR}/${page}" "${page_text}")
 endforeach()
 
-# The service worker: the build's name, its pages and every file it keeps.
+# The service worker: the build's name, its pages, every file it keeps and
+# what each page loads.
 set(_kept ${_pages} ${_named})
 list(TRANSFORM _pages PREPEND "'" OUTPUT_VARIABLE _quoted_pages)
 list(TRANSFORM _quoted_pages APPEND "'")
@@ -101,6 +123,7 @@ list(JOIN _quoted_pages ", " SITE_PAGES)
 list(TRANSFORM _kept PREPEND "'" OUTPUT_VARIABLE _quoted_kept)
 list(TRANSFORM _quoted_kept APPEND "'")
 list(JOIN _quoted_kept ", " SITE_FILES_KEPT)
+list(JOIN _page_files ",\n    " SITE_PAGE_FILES)
 configure_file("${SOURCE_DIR}/sw.js" "${OUT_DIR}/sw.js" @ONLY)
 
 set(_all ${_kept} sw.js)

@@ -4,14 +4,24 @@
 // page texts, the code, its analysis and the run's saved form all come from
 // the desktop's rules, compiled to WebAssembly (the module, named by its
 // content as this script is: one build, web/site.cmake).
-const RULES_MODULE = './@RULES_MODULE@';
+import {
+    element,
+    framed,
+    keepSiteOffline,
+    moduleLoader,
+    selectWholeFieldOnFocus,
+    setHidden,
+    setText,
+    showPage as showRulesPage,
+    whenIdle,
+} from './@SHARED_SCRIPT@';
+
+const loadRules = moduleLoader('./@RULES_MODULE@');
 const BUILD = document.documentElement.dataset.build;
 // The tab's own storage: the run's saved form while a test is under way, and
 // the build a reload was sent back to once.
 const SAVED_RUN = 'kervistest-run';
 const SENT_TO_BUILD = 'kervistest-sent-to-build';
-
-const element = (id) => document.getElementById(id);
 
 const screens = {
     entry: { section: element('entry'), title: 'Вход' },
@@ -35,47 +45,16 @@ const pageName = element('page-name');
 const pageText = element('page-text');
 const errorText = element('error');
 
-// Only what changed is written, so that a press touches no more of the page
-// than it must.
-function setText(node, text) {
-    if (node.textContent !== text)
-        node.textContent = text;
-}
-
 // The desktop's rules, compiled to WebAssembly: loaded once the entry screen
 // has been painted and the browser is idle, so that nothing of them holds it
-// up and "Вход" finds them ready. A load that failed (the host or the network
-// down) is not kept: the next press loads again, under an address of its own,
-// since a browser keeps a failed module import for the page's lifetime.
-// <html data-rules> tells where the load stands.
-let moduleLoad = null;
-let loadAttempts = 0;
+// up and "Вход" finds them ready; a failed load is tried again by the next
+// press.
 let rules = null;
-function loadModule() {
-    if (!moduleLoad) {
-        const address = loadAttempts === 0 ? RULES_MODULE : `${RULES_MODULE}?attempt=${loadAttempts}`;
-        loadAttempts += 1;
-        document.documentElement.dataset.rules = 'loading';
-        moduleLoad = import(address)
-            .then((kervistest) => kervistest.default())
-            .then(
-                (loaded) => {
-                    rules = loaded;
-                    // The footer names the bank that runs.
-                    setText(element('version'), loaded.BrowserRun.programVersion());
-                    setText(element('fingerprint'), loaded.BrowserRun.bankFingerprint());
-                    document.documentElement.dataset.rules = 'ready';
-                    return loaded;
-                },
-                (failure) => {
-                    moduleLoad = null;
-                    document.documentElement.dataset.rules = 'failed';
-                    throw failure;
-                },
-            );
-    }
-    return moduleLoad;
-}
+const loadModule = () =>
+    loadRules().then((loaded) => {
+        rules = loaded;
+        return loaded;
+    });
 
 // The run the module holds, begun as the desktop begins it at start-up (the
 // introduction written, the order drawn) once the module is there, and under
@@ -89,40 +68,8 @@ function showScreen(name) {
     document.title = screens[name].title;
 }
 
-// The page texts are the bank's and the analysis', HTML with <b> and <br>. They
-// are parsed in a template, whose content is inert (nothing in it runs or
-// loads), and only text, bold and line breaks are kept.
-const parser = document.createElement('template');
-function keptNodes(source) {
-    const kept = [];
-    for (const node of source.childNodes) {
-        if (node.nodeType === Node.TEXT_NODE) {
-            kept.push(document.createTextNode(node.data));
-        } else if (node.nodeName === 'BR') {
-            kept.push(document.createElement('br'));
-        } else if (node.nodeName === 'B') {
-            const bold = document.createElement('b');
-            bold.append(...keptNodes(node));
-            kept.push(bold);
-        } else if (node.nodeType === Node.ELEMENT_NODE) {
-            kept.push(...keptNodes(node));
-        }
-    }
-    return kept;
-}
-
-// The page the run's view shows, and what assistive technology calls the page
-// area by it. A question's page is plain text, which needs no parser: the
-// parser would only make its line ends LF.
 function showPage(name, html) {
-    setText(pageName, name);
-    if (/^[^<&\r\0]*\r\n$/.test(html)) {
-        pageText.textContent = `${html.slice(0, -2)}\n`;
-    } else {
-        parser.innerHTML = html;
-        pageText.replaceChildren(...keptNodes(parser.content));
-        parser.innerHTML = '';
-    }
+    showRulesPage(pageName, pageText, name, html);
 }
 
 function showError(text) {
@@ -158,12 +105,6 @@ function resetTestScreen() {
 function checkedRow() {
     const row = options.findIndex((option) => option.checked);
     return row < 0 ? 0 : row;
-}
-
-// Sets `hidden` only when it changes.
-function setHidden(node, hidden) {
-    if (node.hidden !== hidden)
-        node.hidden = hidden;
 }
 
 function showQuestion(shown, checked = 0) {
@@ -268,12 +209,6 @@ function closeTest() {
     showEntry();
 }
 
-// Work a press owes but the testee need not wait for: it runs once the next
-// question has been painted and the browser has nothing else to do, or
-// `timeout` milliseconds later at the latest.
-const whenIdle = (work, timeout) =>
-    window.requestIdleCallback ? requestIdleCallback(work, timeout ? { timeout } : undefined) : setTimeout(work, 1);
-
 function nextClicked(event) {
     showError('');
     const shown = run.press(checkedRow());
@@ -305,26 +240,6 @@ function nextClicked(event) {
         }, 100);
     }
     scheduleSave();
-}
-
-// A click or the focus selects the whole code field, so that a paste or the
-// first key typed replaces the code instead of joining it; once the field
-// has the focus, a click places the cursor as usual.
-function selectWholeFieldOnFocus(field) {
-    let clickGaveFocus = false;
-    field.addEventListener('pointerdown', () => {
-        clickGaveFocus = document.activeElement !== field;
-    });
-    field.addEventListener('focus', () => field.select());
-    field.addEventListener('pointerup', (event) => {
-        // The click's own pointerup would put a cursor in place of the
-        // selection; a drag that selected part of the code keeps it.
-        if (clickGaveFocus && field.selectionStart === field.selectionEnd) {
-            event.preventDefault();
-            field.select();
-        }
-        clickGaveFocus = false;
-    });
 }
 
 function copyClicked() {
@@ -510,24 +425,8 @@ function start() {
     } else {
         window.addEventListener('load', () => whenIdle(() => loadModule().then(beginInIdleTime, () => {}), 2000));
     }
-    // The service worker keeps the site for a start without the network; it
-    // is set up once the page has loaded and the browser is idle. It keeps
-    // this page's build while the page says it runs it.
-    if ('serviceWorker' in navigator) {
-        navigator.serviceWorker.addEventListener('message', (event) => {
-            if (event.data === 'kervistest-build')
-                event.ports[0]?.postMessage(BUILD);
-        });
-        navigator.serviceWorker.startMessages();
-        const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-        window.addEventListener('load', () => whenIdle(register, 2000));
-    }
+    keepSiteOffline(BUILD);
 }
 
-// A page framed by another site could be dressed up as something else: it
-// starts only on its own.
-if (window.top !== window.self) {
-    document.body.hidden = true;
-} else if (!sentToTheRunsBuild()) {
+if (!framed() && !sentToTheRunsBuild())
     start();
-}

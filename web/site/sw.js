@@ -8,6 +8,12 @@
 // from the cache when the host fails: no network, or an answer that is not
 // the file (a 404 or a 5xx while a host is redeployed).
 //
+// A new worker keeps every page and what the testee's page (the first)
+// loads. Another page's files, the curator's module above all, are kept once
+// that page is used in this browser: when it loads them under the worker, or,
+// for a new build, when a former build's cache holds that page's script. A
+// testee's visit so carries nothing of the curator's.
+//
 // A tab whose test is under way names its build in its address
 // ("?build=NAME"): its reloads get that build's page from its cache. A
 // build's cache is kept while a tab of it is open, so a test ends on the
@@ -18,7 +24,12 @@ const BUILD = '@BUILD@';
 const CACHE = 'kervistest-@KERVISTEST_VERSION@-@BANK_FINGERPRINT@-@BUILD@';
 const PAGES = [@SITE_PAGES@];
 const FILES = [@SITE_FILES_KEPT@];
+// What each page loads, its script first.
+const PAGE_FILES = {
+    @SITE_PAGE_FILES@,
+};
 const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+const stemOf = (file) => file.replace(NAMED_BY_CONTENT, '');
 
 const scope = new URL('./', self.location.href);
 const buildOfCache = (name) => name.slice(name.lastIndexOf('-') + 1);
@@ -68,8 +79,17 @@ async function hostFirst(request, file) {
     throw answer;
 }
 
-async function keptFirst(request, file) {
-    return (await keptAnywhere(file)) ?? fetch(request);
+// A file of the build that is not kept yet is kept once the host gives it.
+async function keptFirst(event, file) {
+    const kept = await keptAnywhere(file);
+    if (kept)
+        return kept;
+    const answer = await fetch(event.request);
+    if (answer.ok && FILES.includes(file)) {
+        const copy = answer.clone();
+        event.waitUntil(caches.open(CACHE).then((cache) => cache.put(keyOf(file), copy)));
+    }
+    return answer;
 }
 
 // A page: the build its address names, while that build is kept; otherwise
@@ -119,13 +139,33 @@ async function removeUnusedBuilds() {
     );
 }
 
+// The files a new worker keeps: every page, what the first page loads, and
+// what each page loads that a former build's cache shows was used here.
+async function filesToKeep() {
+    const kept = new Set([...PAGES, ...PAGE_FILES[PAGES[0]]]);
+    const formerStems = new Set();
+    for (const name of await caches.keys()) {
+        if (!name.startsWith('kervistest-') || name === CACHE)
+            continue;
+        for (const request of await (await caches.open(name)).keys()) {
+            const file = fileOf(new URL(request.url));
+            if (file && NAMED_BY_CONTENT.test(file))
+                formerStems.add(stemOf(file));
+        }
+    }
+    for (const files of Object.values(PAGE_FILES)) {
+        if (formerStems.has(stemOf(files[0])))
+            files.forEach((file) => kept.add(file));
+    }
+    return [...kept];
+}
+
 self.addEventListener('install', (event) => {
     // The files are asked of the host ("no-cache"): a copy in the browser's
     // HTTP cache is taken only once the host confirms it current.
     event.waitUntil(
-        caches
-            .open(CACHE)
-            .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
+        Promise.all([caches.open(CACHE), filesToKeep()])
+            .then(([cache, files]) => cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' }))))
             .then(() => self.skipWaiting()),
     );
 });
@@ -143,7 +183,7 @@ self.addEventListener('fetch', (event) => {
     if (request.mode === 'navigate' || PAGES.includes(file))
         event.respondWith(page(request, url, file));
     else if (NAMED_BY_CONTENT.test(file))
-        event.respondWith(keptFirst(request, file));
+        event.respondWith(keptFirst(event, file));
     else
         event.respondWith(hostFirst(request, file));
 });

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The browser's run and the curator's tools, bound for the pages' scripts with
-// embind: two classes, four plain objects, the kinds of a press, the stages of
-// a run and lists of texts, in UTF-8 strings, UTF-16 for what was typed and
-// the saved code field, numbers and enumerations.
-#include "web/browsercurator.h"
+// The testee's page's module: the browser's run, bound with embind as one
+// class, three plain objects, the kinds of a press and the stages of a run, in
+// UTF-8 strings, UTF-16 for what was typed and the saved code field, numbers
+// and enumerations.
 #include "web/browserrun.h"
 
 #include <emscripten/bind.h>
 
-EMSCRIPTEN_BINDINGS(kervistest) {
+EMSCRIPTEN_BINDINGS(kervistest_testee) {
     using namespace emscripten;
     enum_<PressOutcome::Kind>("PressKind")
         .value("Question", PressOutcome::Kind::Question)
@@ -32,11 +31,6 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .field("correctCount", &PressShown::correctCount)
         .field("pageName", &PressShown::pageName)
         .field("page", &PressShown::page);
-    value_object<AnalysisShown>("AnalysisShown")
-        .field("correctCount", &AnalysisShown::correctCount)
-        .field("pageName", &AnalysisShown::pageName)
-        .field("page", &AnalysisShown::page)
-        .field("error", &AnalysisShown::error);
     value_object<ResumeShown>("ResumeShown")
         .field("resumed", &ResumeShown::resumed)
         .field("stage", &ResumeShown::stage)
@@ -53,20 +47,5 @@ EMSCRIPTEN_BINDINGS(kervistest) {
         .function("state", &BrowserRun::state)
         .function("resume", &BrowserRun::resume)
         .function("page", &BrowserRun::page)
-        .function("pageName", &BrowserRun::pageName)
-        .class_function("bankFingerprint", &BrowserRun::bankFingerprint)
-        .class_function("programVersion", &BrowserRun::programVersion);
-    register_vector<std::string>("Texts");
-    value_object<NumberShown>("NumberShown")
-        .field("number", &NumberShown::number)
-        .field("error", &NumberShown::error);
-    class_<BrowserCurator>("BrowserCurator")
-        .constructor<std::u16string>()
-        .function("analyse", &BrowserCurator::analyse)
-        .function("number", &BrowserCurator::number)
-        .class_function("isNickText", &BrowserCurator::isNickText)
-        .class_function("dayEntries", &BrowserCurator::dayEntries)
-        .class_function("monthEntries", &BrowserCurator::monthEntries)
-        .class_function("hourEntries", &BrowserCurator::hourEntries)
-        .class_function("slotEntries", &BrowserCurator::slotEntries);
+        .function("pageName", &BrowserRun::pageName);
 }
