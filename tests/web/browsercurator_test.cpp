@@ -36,6 +36,9 @@ TEST(BrowserCuratorTest, TheGeneratorGivesTheWindowsNumbersAndErrors) {
     // The separator of the user's language; one without a single-byte form is ",".
     EXPECT_EQ(BrowserCurator(u".").number(u"abcdef", 0, 0, 0, 1).number, "1.9597982002022E15");
     EXPECT_EQ(BrowserCurator(u"\u066B").number(u"abcdef", 0, 0, 0, 1).number, "1,9597982002022E15");
+    // One beyond ASCII reaches the page as UTF-8, not as its Windows-1251 byte.
+    EXPECT_EQ(BrowserCurator(u"\u00B7").number(u"abcdef", 0, 0, 0, 1).number,
+              "1\u00B79597982002022E15");
 }
 
 TEST(BrowserCuratorTest, TheNickTakesOnlyTextWithWindows1251Codes) {

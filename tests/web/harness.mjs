@@ -16,6 +16,8 @@ export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const SITE = process.env.KERVISTEST_WEB_SITE ?? path.join(ROOT, 'build/web');
 const ANALYSE_CODE =
     process.env.KERVISTEST_ANALYSE_CODE ?? path.join(ROOT, 'build/debug/tests/kervistest-analyse-code');
+const ACCESS_NUMBER =
+    process.env.KERVISTEST_ACCESS_NUMBER ?? path.join(ROOT, 'build/debug/tests/kervistest-access-number');
 
 export const BROWSERS = ['chromium', 'firefox'];
 
@@ -236,6 +238,19 @@ export function analyseNatively(code) {
     return { count: Number(output.slice(0, newline)), html: output.slice(newline + 1), error };
 }
 
+// The desktop generator's answers for `choices` ({ nick, day, month, hour,
+// slot }, the lists' positions) under the decimal separator `separator`:
+// the number text, or "error: " and the error box's text.
+export function numbersNatively(choices, separator) {
+    const lines = choices.map(({ nick, day, month, hour, slot }) => `${day} ${month} ${hour} ${slot} ${nick}\n`);
+    const output = execFileSync(ACCESS_NUMBER, [separator], {
+        input: lines.join(''),
+        encoding: 'utf8',
+        maxBuffer: 64 * 1024 * 1024,
+    });
+    return output.split('\n').slice(0, choices.length);
+}
+
 // Until every press the page took is answered and shown.
 export const settled = (page) =>
     page.waitForFunction(() => !document.querySelector('[aria-busy]'), { polling: 5 });
@@ -272,18 +287,14 @@ export const fingerprintOf = (bytes) => createHash('sha256').update(bytes).diges
 const WASM_BUILD = process.env.KERVISTEST_WEB_BUILD ?? path.join(ROOT, 'build/web-wasm');
 
 // Another build of the site in `folder`, as an update of the bank would make
-// it: the same module with the first letter of every `every`th question made
-// small in its bank, and so its fingerprint, laid out by the build's own
+// it: the same modules with the first letter of every `every`th question made
+// small in their bank, and so their fingerprint, laid out by the build's own
 // web/site.cmake. Gives the new fingerprint and the questions as they now read.
 export function layOutUpdatedSite(folder, every = 1) {
     const work = mkdtempSync(path.join(tmpdir(), 'kervistest-module-'));
     try {
         const moduleDir = path.join(WASM_BUILD, 'web/module');
-        const wasm = readFileSync(path.join(moduleDir, 'kervistest.wasm'));
         const bank = bankCp1251();
-        const at = wasm.indexOf(bank);
-        if (at < 0 || wasm.indexOf(bank, at + 1) >= 0)
-            throw new Error('the bank is not once in the module');
         const changed = Buffer.from(bank);
         let lineStart = 0;
         for (let line = 0; line < 375; ++line) {
@@ -293,15 +304,23 @@ export function layOutUpdatedSite(folder, every = 1) {
                 changed[lineStart] += 0x20;
             lineStart = changed.indexOf(0x0a, lineStart) + 1;
         }
-        changed.copy(wasm, at);
         const old = Buffer.from(fingerprintOf(bank));
         const fingerprint = fingerprintOf(changed);
-        const where = wasm.indexOf(old);
-        if (where < 0 || wasm.indexOf(old, where + 1) >= 0)
-            throw new Error('the fingerprint is not once in the module');
-        Buffer.from(fingerprint).copy(wasm, where);
-        writeFileSync(path.join(work, 'kervistest.wasm'), wasm);
-        copyFileSync(path.join(moduleDir, 'kervistest.js'), path.join(work, 'kervistest.js'));
+        const modules = readdirSync(moduleDir).filter((file) => file.endsWith('.wasm'));
+        for (const file of modules) {
+            const wasm = readFileSync(path.join(moduleDir, file));
+            const at = wasm.indexOf(bank);
+            if (at < 0 || wasm.indexOf(bank, at + 1) >= 0)
+                throw new Error(`the bank is not once in ${file}`);
+            changed.copy(wasm, at);
+            const where = wasm.indexOf(old);
+            if (where < 0 || wasm.indexOf(old, where + 1) >= 0)
+                throw new Error(`the fingerprint is not once in ${file}`);
+            Buffer.from(fingerprint).copy(wasm, where);
+            writeFileSync(path.join(work, file), wasm);
+            const glue = file.replace(/\.wasm$/, '.js');
+            copyFileSync(path.join(moduleDir, glue), path.join(work, glue));
+        }
         execFileSync('cmake', [
             `-DSETTINGS=${path.join(WASM_BUILD, 'web/site-settings.cmake')}`,
             `-DMODULE_DIR=${work}`,

@@ -116,7 +116,7 @@ for (const browserName of BROWSERS) {
             assert.equal(await text(page, '#version'), version);
             const fromModule = await page.evaluate(async (module) => {
                 const kervistest = await (await import(`./${module}`)).default();
-                return [kervistest.BrowserRun.programVersion(), kervistest.BrowserRun.bankFingerprint()];
+                return [kervistest.programVersion(), kervistest.bankFingerprint()];
             }, moduleFile());
             assert.deepEqual(fromModule, [version, fingerprint]);
         });
