@@ -7,7 +7,8 @@
 # SETTINGS (written by web/CMakeLists.txt) gives what is not given: SOURCE_DIR
 # (web/site), ICON, MODULE_DIR (each page's module, MODULE.js and MODULE.wasm,
 # as emscripten wrote them), OUT_DIR, LIST_FILE, PAGES
-# (PAGE=SCRIPT=MODULE,...), VERSION and FINGERPRINT.
+# (PAGE=SCRIPT=MODULE,...), VERSION, FINGERPRINT and CONTENT_SECURITY_POLICY
+# (every page's).
 #
 # Every file but the pages and sw.js gets a name of its content,
 # NAME.<8 hexadecimal digits of its SHA-256>.EXT: a module's glue names its

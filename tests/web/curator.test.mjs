@@ -28,7 +28,7 @@ import {
     visible,
     watch,
 } from './harness.mjs';
-import { pastedCodes } from './pastedcodes.mjs';
+import { pagesOf, pastedCodes } from './pastedcodes.mjs';
 
 const DESIGN_TEXTS = {
     '#generator label[for="nick"]': 'Ник тестируемого:',
@@ -267,14 +267,7 @@ for (const name of BROWSERS) {
                 await page.click('#check');
                 assert.equal(await text(page, '#score-count'), String(code.count), `${code.name}: the count`);
                 assert.equal(await text(page, '#analysis-error'), code.error, `${code.name}: the error`);
-                const pages = await page.evaluate((expectedHtml) => {
-                    const parsed = new DOMParser().parseFromString(expectedHtml, 'text/html');
-                    return {
-                        expected: parsed.body.innerHTML,
-                        shown: document.getElementById('page-text').innerHTML,
-                        name: document.getElementById('page-name').textContent,
-                    };
-                }, code.html);
+                const pages = await pagesOf(page, code);
                 assert.equal(pages.shown, pages.expected, `${code.name}: the page`);
                 assert.equal(pages.name, 'Результат');
             }

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { BROWSERS, launch, pressThroughTest, serveSite, settled, text } from './harness.mjs';
-import { pastedCodes } from './pastedcodes.mjs';
+import { pagesOf, pastedCodes } from './pastedcodes.mjs';
 
 for (const name of BROWSERS) {
     describe(name, () => {
@@ -36,14 +36,7 @@ for (const name of BROWSERS) {
                 await settled(page);
                 assert.equal(await text(page, '#score-count'), String(code.count), 'the count');
                 assert.equal(await text(page, '#error'), code.error, 'the error');
-                const pages = await page.evaluate((expectedHtml) => {
-                    const parsed = new DOMParser().parseFromString(expectedHtml, 'text/html');
-                    return {
-                        expected: parsed.body.innerHTML,
-                        shown: document.getElementById('page-text').innerHTML,
-                        name: document.getElementById('page-name').textContent,
-                    };
-                }, code.html);
+                const pages = await pagesOf(page, code);
                 assert.equal(pages.shown, pages.expected, 'the page');
                 assert.equal(pages.name, 'Результат');
             });

@@ -59,3 +59,15 @@ export const pastedCodes = table.cases.map((entry) => ({
     error: entry.error,
     html: entry.page.flatMap(linesOf).map((line) => `${line}\r\n`).join(''),
 }));
+
+// The page a case expects and the page shown, both as the browser parses
+// them, and the page area's name.
+export const pagesOf = (page, code) =>
+    page.evaluate((expectedHtml) => {
+        const parsed = new DOMParser().parseFromString(expectedHtml, 'text/html');
+        return {
+            expected: parsed.body.innerHTML,
+            shown: document.getElementById('page-text').innerHTML,
+            name: document.getElementById('page-name').textContent,
+        };
+    }, code.html);
