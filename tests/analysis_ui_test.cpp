@@ -19,11 +19,8 @@ protected:
     // Opens the test window as a curator does, with the code field shown.
     void openCodeField() {
         startApp();
-        app().entryWindow().hide();
-        app().generatorWindow().show();
-        click(app().generatorWindow(), "Button3");
+        openCodeFieldFromGenerator();
         view = control<PageView>(app().testWindow(), "test");
-        settle();
     }
     void analyse(const std::string& code) {
         control<QLineEdit>(app().testWindow(), "Edit1")->setText(QString::fromStdString(code));

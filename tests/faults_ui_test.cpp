@@ -9,7 +9,7 @@
 #include "common/cp1251.h"
 #include "page/pagetext.h"
 #include "pagefile/pagefile.h"
-#include "startanew.h"
+#include "startanew_posix.h"
 #include "testrun/teststep.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
@@ -327,9 +327,7 @@ TEST_P(FaultFixture, TheAnalysisGoesOnAndLeavesTheRunAndTheCodeAlone) {
 
 TEST_P(FaultFixture, TheCuratorsAnalysisKeepsThePastedCode) {
     startApp();
-    app().entryWindow().hide();
-    app().generatorWindow().show();
-    click(app().generatorWindow(), "Button3");
+    openCodeFieldFromGenerator();
     // Two right groups, then a wrong one.
     const std::string code = questionCode(3) + "1" + questionCode(4) + "1" + questionCode(9) + "4";
     edit1()->setText(QString::fromStdString(code));

@@ -14,9 +14,7 @@
 // it must give the whole conversion message, not one cut off at the NUL ("'").
 TEST_F(UiFixture, ANulAnswerCharacterGivesTheWholeConversionMessage) {
     startApp();
-    app().entryWindow().hide();
-    app().generatorWindow().show();
-    click(app().generatorWindow(), "Button3");
+    openCodeFieldFromGenerator();
     const QString nul(QChar(u'\0'));
     auto* edit1 = control<QLineEdit>(app().testWindow(), "Edit1");
     edit1->setText(QString::fromStdString(questionCode(0) + "1" + questionCode(1)) + nul + nul +

@@ -3,7 +3,7 @@
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.
 #include "common/kervistesterror.h"
-#include "deepfolder.h"
+#include "deepfolder_posix.h"
 #include "page/reportpage.h"
 #include "pagefile/filesizesignal.h"
 #include "pagefile/pagefile.h"

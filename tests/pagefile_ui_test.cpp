@@ -4,9 +4,9 @@
 // user left in a shared folder.
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
-#include "deepfolder.h"
+#include "deepfolder_posix.h"
 #include "pagefile/pagefolder.h"
-#include "startanew.h"
+#include "startanew_posix.h"
 #include "uifixture.h"
 #include "widgets/entrywindow.h"
 #include "widgets/pageview.h"

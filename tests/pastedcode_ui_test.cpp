@@ -37,10 +37,7 @@ protected:
     // shown with its text "Сюда ввести код".
     void openCodeField() {
         startApp();
-        app().entryWindow().hide();
-        app().generatorWindow().show();
-        click(app().generatorWindow(), "Button3");
-        settle();
+        openCodeFieldFromGenerator();
     }
     QLineEdit* field() { return control<QLineEdit>(app().testWindow(), "Edit1"); }
     PageView* view() { return control<PageView>(app().testWindow(), "test"); }

@@ -6,6 +6,7 @@
 #include "bank/questionbank.h"
 #include "common/cp1251.h"
 #include "page/memorypage.h"
+#include "samestate.h"
 #include "scriptedrandom.h"
 #include "testrun/savedrun.h"
 #include "testrun/testrun.h"
@@ -44,12 +45,6 @@ struct PressedRun {
     MemoryPage page;
     TestRun run;
 };
-
-bool sameState(const RunState& a, const RunState& b) {
-    return a.stepNo == b.stepNo && a.totalQuestions == b.totalQuestions &&
-           a.currentQuestion == b.currentQuestion && a.questionSchedule == b.questionSchedule &&
-           a.correctCount == b.correctCount && a.resultCode == b.resultCode;
-}
 
 std::string orderLine() {
     std::string line = "order";

@@ -6,6 +6,7 @@
 #include "page/memorypage.h"
 #include "pagefile/pagefile.h"
 #include "pagefixture.h"
+#include "samestate.h"
 #include "scriptedrandom.h"
 #include "testrun/testrun.h"
 
@@ -60,12 +61,6 @@ protected:
     FlakyPage page;
     TestRun run;
 };
-
-bool sameState(const RunState& a, const RunState& b) {
-    return a.stepNo == b.stepNo && a.totalQuestions == b.totalQuestions &&
-           a.currentQuestion == b.currentQuestion && a.questionSchedule == b.questionSchedule &&
-           a.correctCount == b.correctCount && a.resultCode == b.resultCode;
-}
 
 } // namespace
 

@@ -319,9 +319,7 @@ TEST_P(SummaryScreenTest, ShowsTheCodeAndHidesEverythingOfTheTest) {
         startApp(std::move(setup));
         // The curator opens the code field from the generator window and runs
         // the curator check on a code.
-        app().entryWindow().hide();
-        app().generatorWindow().show();
-        click(app().generatorWindow(), "Button3");
+        openCodeFieldFromGenerator();
         control<QLineEdit>(testWindow(), "Edit1")->setText(QString::fromStdString(earlierCode));
         activate(testWindow());
         QTest::keyClick(&testWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);

@@ -2,6 +2,8 @@
 #include "uifixture.h"
 
 #include "ui/errorreporter.h"
+#include "widgets/entrywindow.h"
+#include "widgets/generatorwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,6 +43,13 @@ void UiFixture::startApp(ProgramSetup setup) {
     beginApp(std::move(setup));
     ASSERT_TRUE(QTest::qWaitFor([this] { return app_->startUpComplete(); }))
         << "the first frame did not complete the start-up";
+}
+
+void UiFixture::openCodeFieldFromGenerator() {
+    app_->entryWindow().hide();
+    app_->generatorWindow().show();
+    click(app_->generatorWindow(), "Button3");
+    settle();
 }
 
 QString UiFixture::pagePath() const {

@@ -43,6 +43,9 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // The test window as a curator opens it: the generator window's "Тест",
+    // which shows the code field with "Сюда ввести код" and "Проверить".
+    void openCodeFieldFromGenerator();
     // A real mouse click on a visible button of a window.
     void click(QWidget& window, const char* buttonName);
     // Lets queued work run: the page view loads after the event that asked.

@@ -260,6 +260,20 @@ export const visible = (page, selector) =>
 
 export const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());
 
+// The screens up to the introduction, each given to `look` once it is on
+// screen: "Вход", "Отмена", the cancelled screen, back, and "Вход" again.
+export async function walkToTheIntroduction(page, look) {
+    await look('Вход');
+    await page.click('#cancel');
+    await settled(page);
+    await look('Тестирование отменено');
+    await page.click('#back');
+    await page.click('#enter');
+    await page.waitForSelector('#test:not([hidden])');
+    await settled(page);
+    await look('Инструкция');
+}
+
 // Enters and presses "продолжить" through a whole test at once, leaving every
 // top answer as it stands; resolves once the summary has been applied.
 export async function pressThroughTest(page) {

@@ -23,6 +23,7 @@ import {
     untilServiceWorkerControls,
     visible,
     wasmFile,
+    walkToTheIntroduction,
     watch,
 } from './harness.mjs';
 
@@ -150,15 +151,7 @@ for (const browserName of BROWSERS) {
                 await page.goto(site.url, { waitUntil: 'load' });
                 const screens = [];
                 const look = async (screen) => screens.push([screen, await scrollsSideways(page)]);
-                await look('Вход');
-                await page.click('#cancel');
-                await settled(page);
-                await look('Тестирование отменено');
-                await page.click('#back');
-                await page.click('#enter');
-                await page.waitForSelector('#test:not([hidden])');
-                await settled(page);
-                await look('Инструкция');
+                await walkToTheIntroduction(page, look);
                 // Every question is looked at: the longest question and answers
                 // of the bank are the widest. The presses are the page's own
                 // clicks here; the road tests press as a testee does.

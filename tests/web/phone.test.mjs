@@ -18,6 +18,7 @@ import {
     settled,
     text,
     visible,
+    walkToTheIntroduction,
 } from './harness.mjs';
 
 const TARGET = 44;
@@ -40,15 +41,7 @@ const smallControls = (page) =>
 
 // The screens of a whole road, each given to `look` once it is on screen.
 async function walkTheScreens(page, look) {
-    await look('Вход');
-    await page.click('#cancel');
-    await settled(page);
-    await look('Тестирование отменено');
-    await page.click('#back');
-    await page.click('#enter');
-    await page.waitForSelector('#test:not([hidden])');
-    await settled(page);
-    await look('Инструкция');
+    await walkToTheIntroduction(page, look);
     await page.click('#next');
     await settled(page);
     await look('Вопрос 1 из 75');
