@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "access/accessnumber.h"
-#include "common/cp1251.h"
+#include "rules/access/accessnumber.h"
+#include "rules/common/cp1251.h"
 
 #include <benchmark/benchmark.h>
 

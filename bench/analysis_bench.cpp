@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "analysis/analysis.h"
-#include "bank/questionbank.h"
 #include "benchsupport.h"
-#include "pagefile/pagefile.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
+#include "system/pagefile/pagefile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 
 // What the benchmark programs share: the heaviest code to analyse, and the
 // lookup of a window's control by its design name.
-#include "bank/questionbank.h"
+#include "rules/bank/questionbank.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "common/random.h"
-#include "testrun/questionschedule.h"
+#include "rules/common/random.h"
+#include "rules/testrun/questionschedule.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // into a state worth showing and saves it as PNG into the directory given.
 //
 //   kervistest_screenshots OUTPUT_DIRECTORY
-#include "app/windowflow.h"
 #include "benchsupport.h"
-#include "ui/errorreporter.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
+#include "desktop/app/windowflow.h"
+#include "desktop/ui/errorreporter.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,15 +5,15 @@
 // than the limit after the warm-up.
 //
 //   soak [--analyses N] [--runs N] [--limit-kb K]   (10000, 50, 1024)
-#include "analysis/analysis.h"
-#include "app/windowflow.h"
-#include "bank/questionbank.h"
 #include "benchsupport.h"
-#include "common/kervistesterror.h"
-#include "pagefile/pagefile.h"
-#include "ui/errorreporter.h"
-#include "widgets/entrywindow.h"
-#include "widgets/testwindow.h"
+#include "desktop/app/windowflow.h"
+#include "desktop/ui/errorreporter.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/kervistesterror.h"
+#include "system/pagefile/pagefile.h"
 
 #include <QApplication>
 #include <QDir>

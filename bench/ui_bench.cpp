@@ -4,14 +4,14 @@
 // page and the queued repaint is done.
 //
 //   ui_bench [--runs N]    N whole tests, each followed by ten analyses
-#include "app/regionalsettings.h"
-#include "app/windowflow.h"
-#include "bank/questionbank.h"
 #include "benchsupport.h"
-#include "ui/errorreporter.h"
-#include "widgets/entrywindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
+#include "desktop/app/regionalsettings.h"
+#include "desktop/app/windowflow.h"
+#include "desktop/ui/errorreporter.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
 
 #include <QApplication>
 #include <QDir>

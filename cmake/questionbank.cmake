@@ -214,14 +214,14 @@ endfunction()
 
 # The bank of a build: data/questions.txt checked, converted and fingerprinted
 # by this script before anything is compiled from it, into the generated
-# source (its path in `source_out`) and the header "bank/bankfingerprint.h"
+# source (its path in `source_out`) and the header "rules/bank/bankfingerprint.h"
 # under `generated_dir`. A bank of the wrong shape stops the build with the
 # file, the line and the rule. `fingerprint_out` gets the same fingerprint at
 # configure time, for the texts that name it; editing the bank reconfigures.
 # A refused bank, which the build step reports, gives "(refused)".
 function(kervistest_question_bank bank generated_dir source_out header_out fingerprint_out)
-    set(source "${CMAKE_CURRENT_BINARY_DIR}/questionbank_data.cpp")
-    set(header "${generated_dir}/bank/bankfingerprint.h")
+    set(source "${generated_dir}/rules/bank/questionbank_data.cpp")
+    set(header "${generated_dir}/rules/bank/bankfingerprint.h")
     add_custom_command(
         OUTPUT "${source}" "${header}"
         COMMAND "${CMAKE_COMMAND}" "-DBANK=${bank}" "-DSOURCE=${source}" "-DHEADER=${header}"

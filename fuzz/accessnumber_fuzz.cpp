@@ -5,9 +5,9 @@
 // well formed, within the rounding of 15 digits of the product, and grows with
 // the TimeSum. The checks read the texts back with long double, the 80-bit
 // format on the x86 machines that fuzz.
-#include "access/accessnumber.h"
-#include "common/kervistesterror.h"
 #include "fuzzcheck.h"
+#include "rules/access/accessnumber.h"
+#include "rules/common/kervistesterror.h"
 
 #include <cmath>
 #include <cstdint>

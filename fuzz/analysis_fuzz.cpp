@@ -4,14 +4,14 @@
 // error of a wrong group's answer character, and what it leaves behind must
 // agree with the code: the count of right groups before any failure, and a page
 // file holding what the last write wrote.
-#include "analysis/analysis.h"
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
 #include "fuzzcheck.h"
-#include "page/pagetext.h"
-#include "page/reportpage.h"
-#include "pagefile/pagefile.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/pagetext.h"
+#include "rules/page/reportpage.h"
+#include "system/pagefile/pagefile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "common/kervistesterror.h"
+#include "rules/common/kervistesterror.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,16 +8,16 @@
 // On a terminal it asks for each secret twice without echo; otherwise it reads
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
-#include "access/curatorcheck.h"
-#include "common/utf8.h"
-#include "common/version.h"
-#include "console/commandarguments.h"
-#include "console/consoletext.h"
-#include "console/terminal.h"
-#include "secrets/secrethash.h"
-#include "settingsfile/settingsfile.h"
-#include "settingsfile/sharedsettings_system.h"
-#include "settingsfile/writeprobe_system.h"
+#include "rules/access/curatorcheck.h"
+#include "rules/common/utf8.h"
+#include "rules/common/version.h"
+#include "system/console/commandarguments.h"
+#include "system/console/consoletext.h"
+#include "system/console/terminal.h"
+#include "system/secrets/secrethash.h"
+#include "system/settingsfile/settingsfile.h"
+#include "system/settingsfile/sharedsettings_system.h"
+#include "system/settingsfile/writeprobe_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +208,7 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
     return options;
 }
 
-// The same file the program reads (settingsfile/settingsfile.h), or the one
+// The same file the program reads (system/settingsfile/settingsfile.h), or the one
 // --file names.
 std::unique_ptr<QSettings> openSettings(const Options& options) {
     if (options.file)
@@ -234,7 +234,7 @@ std::string nativeText(const QString& path) {
 
 // The system's file is for every user: only an administrator writes it, and
 // only into a folder that no other user made (on Windows; see
-// settingsfile/sharedsettings.h). Asked before the secrets are.
+// system/settingsfile/sharedsettings.h). Asked before the secrets are.
 void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
     const QFileInfo file(fileName);
     const std::optional<std::string> refusal = sharedsettings::writeRefusal(

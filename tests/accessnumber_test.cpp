@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "access/accessnumber.h"
 #include "accessnumbermodel.h"
-#include "common/kervistesterror.h"
+#include "rules/access/accessnumber.h"
+#include "rules/common/kervistesterror.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // arithmetic the access number is defined by; the program computes it with
 // integers and must agree bit for bit, in every reading, product and text.
 #include "accessnumbermodel.h"
-#include "common/kervistesterror.h"
+#include "rules/common/kervistesterror.h"
 #include "x87precision.h"
 
 #include <gtest/gtest.h>

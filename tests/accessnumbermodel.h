@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "access/accessnumber.h"
+#include "rules/access/accessnumber.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "analysis/analysis.h"
 #include "expectedpage.h"
+#include "rules/analysis/analysis.h"
 
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
-#include "pagefile/pagefile.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
+#include "system/pagefile/pagefile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "bank/questionbank.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

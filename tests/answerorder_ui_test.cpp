@@ -2,12 +2,12 @@
 // What assistive technology learns of the four answer options: they come in
 // the rows the testee sees, top first, and nothing it reads tells which one
 // carries the right answer.
-#include "bank/questionbank.h"
-#include "testrun/teststep.h"
-#include "ui/textconv.h"
+#include "desktop/ui/textconv.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
+#include "rules/testrun/teststep.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/testwindow.h"
 
 #include "assistivetechnology.h"
 #include "scriptedrandom.h"

@@ -2,9 +2,9 @@
 // The program's command line, run as a user runs it: with no display at all and
 // with the X11 platform that would need one.
 
-#include "bank/bankfingerprint.h"
-#include "common/version.h"
 #include "programcommand.h"
+#include "rules/bank/bankfingerprint.h"
+#include "rules/common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "common/cp1251.h"
+#include "rules/common/cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "access/curatorcheck.h"
-#include "common/kervistesterror.h"
-#include "secrets/curatorsecrets.h"
+#include "rules/access/curatorcheck.h"
+#include "rules/common/kervistesterror.h"
+#include "system/secrets/curatorsecrets.h"
 
 #include "testsecrets.h"
 #include <gtest/gtest.h>

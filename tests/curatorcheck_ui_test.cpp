@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "analysis/analysis.h"
-#include "bank/questionbank.h"
-#include "secrets/curatorsecrets.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
+#include "system/secrets/curatorsecrets.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/testwindow.h"
 
 #include "testsecrets.h"
 #include <QApplication>

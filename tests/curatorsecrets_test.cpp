@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The secrets' hash strings: how they are written, which are taken, and what
 // a hash matches.
-#include "common/kervistesterror.h"
-#include "secrets/curatorsecrets.h"
-#include "secrets/secrethash.h"
+#include "rules/common/kervistesterror.h"
+#include "system/secrets/curatorsecrets.h"
+#include "system/secrets/secrethash.h"
 
 #include "testsecrets.h"
 #include <gtest/gtest.h>

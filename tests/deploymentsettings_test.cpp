@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
-#include "secrets/curatorsecrets.h"
-#include "secrets/secrethash.h"
-#include "settingsfile/deploymentsettings.h"
-#include "settingsfile/sharedsettings_system.h"
+#include "system/secrets/curatorsecrets.h"
+#include "system/secrets/secrethash.h"
+#include "system/settingsfile/deploymentsettings.h"
+#include "system/settingsfile/sharedsettings_system.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // the tests hold its page against these (Windows-1251, as the page keeps
 // them).
 
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,18 +4,18 @@
 // a fault shows the designed message and the program goes on with its run
 // state, result code and fields intact; once the fault is gone the next press
 // works and writes the page.
-#include "analysis/analysis.h"
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "page/pagetext.h"
-#include "pagefile/pagefile.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/page/pagetext.h"
+#include "rules/testrun/teststep.h"
 #include "startanew_posix.h"
-#include "testrun/teststep.h"
+#include "system/pagefile/pagefile.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Inputs the fuzz targets found faults with, replayed where the user meets
 // them.
-#include "bank/questionbank.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/testwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The generator's rule, which the generator window and the curator's web page
 // share: its lists and the number "Получить" gives for a choice of them.
-#include "access/generator.h"
-#include "common/kervistesterror.h"
-#include "common/typedtext.h"
+#include "rules/access/generator.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/common/typedtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "desktop/widgets/generatorwindow.h"
 #include "uifixture.h"
-#include "widgets/generatorwindow.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // The page file where only a POSIX system can show the fault: folder names in
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.
-#include "common/kervistesterror.h"
 #include "deepfolder_posix.h"
-#include "page/reportpage.h"
-#include "pagefile/filesizesignal.h"
-#include "pagefile/pagefile.h"
 #include "pagefixture.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/reportpage.h"
+#include "system/pagefile/filesizesignal.h"
+#include "system/pagefile/pagefile.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "common/kervistesterror.h"
-#include "page/reportpage.h"
-#include "pagefile/pagefile.h"
 #include "pagefixture.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/reportpage.h"
+#include "system/pagefile/pagefile.h"
 
 TEST_F(PageFileTest, EachLineEndsInCrLfAndNothingIsAdded) {
     struct Case {

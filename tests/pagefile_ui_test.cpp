@@ -2,15 +2,15 @@
 // The page file through the real windows in folders that real machines have:
 // a folder name that is no UTF-8 text, a FIFO, and files or links that another
 // user left in a shared folder.
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
 #include "deepfolder_posix.h"
-#include "pagefile/pagefolder.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
 #include "startanew_posix.h"
+#include "system/pagefile/pagefolder.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
 
 #include <QImage>
 #include <QTest>

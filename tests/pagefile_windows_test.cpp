@@ -2,9 +2,9 @@
 // The page file where only Windows can show the fault: other programs that
 // hold tester.html open while the page is written, as a virus scanner, the
 // search indexer, a sync client or a browser does.
-#include "common/kervistesterror.h"
-#include "pagefile/pagefile.h"
 #include "pagefixture.h"
+#include "rules/common/kervistesterror.h"
+#include "system/pagefile/pagefile.h"
 
 #include <chrono>
 #include <string>

@@ -3,8 +3,8 @@
 
 // The page file's tests: a fresh folder for each, and a display that records
 // what it was sent to.
-#include "page/reportpage.h"
-#include "pagefile/pagefile.h"
+#include "rules/page/reportpage.h"
+#include "system/pagefile/pagefile.h"
 
 #include <filesystem>
 #include <fstream>

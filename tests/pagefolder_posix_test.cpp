@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The user's own folder for the page on a POSIX system, from the real
 // environment and folders: which one is taken, and that it is made private.
-#include "pagefile/pagefolder.h"
-#include "pagefile/pagefolder_system.h"
 #include "pagefixture.h"
+#include "system/pagefile/pagefolder.h"
+#include "system/pagefile/pagefolder_system.h"
 
 #include <cstdlib>
 #include <optional>

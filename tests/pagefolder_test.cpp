@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's folder: the current directory, unless it cannot take the page;
 // then the user's own folder, from the system's answers.
-#include "pagefile/pagefolder.h"
+#include "system/pagefile/pagefolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Whose a tester.html is on Windows, from the SIDs that Windows keeps: the
 // decision alone, on every system, since Wine gives every file the one user
 // it runs as and keeps no owner that is set.
-#include "pagefile/pageowner.h"
+#include "system/pagefile/pageowner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page file's bytes, the HTML a view shows for them and the names of the
 // pages.
-#include "page/pagename.h"
-#include "page/pagetext.h"
+#include "rules/page/pagename.h"
+#include "rules/page/pagetext.h"
 
 #include <gtest/gtest.h>
 

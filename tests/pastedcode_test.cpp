@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The table of pasted codes through the rules alone: the count, the error and
 // the page the view shows once the analysis is over.
-#include "bank/questionbank.h"
-#include "common/kervistesterror.h"
-#include "page/memorypage.h"
 #include "pastedcodes.h"
-#include "testrun/testrun.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/memorypage.h"
+#include "rules/testrun/testrun.h"
 
 #include <gtest/gtest.h>
 

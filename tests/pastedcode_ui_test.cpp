@@ -3,13 +3,13 @@
 // pastes a code into its field: the count the score label shows, the error
 // box and the page the view loads; and a paste by the clipboard, which
 // replaces the field's text whole, however long.
-#include "page/pagetext.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/pageview.h"
+#include "desktop/widgets/testwindow.h"
 #include "pastedcodes.h"
+#include "rules/page/pagetext.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/pageview.h"
-#include "widgets/testwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

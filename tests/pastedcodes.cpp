@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pastedcodes.h"
 
-#include "bank/questionbank.h"
 #include "expectedpage.h"
+#include "rules/bank/questionbank.h"
 #include "utf16text.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "bank/bankfingerprint.h"
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
+#include "rules/bank/bankfingerprint.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "rules/testrun/questionschedule.h"
 #include "scriptedrandom.h"
-#include "testrun/questionschedule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "testrun/runstate.h"
+#include "rules/testrun/runstate.h"
 
 // Whether two runs stand at the same place: every field of the state.
 inline bool sameState(const RunState& a, const RunState& b) {

@@ -3,13 +3,13 @@
 // what it holds, that it reads back to the same run at every stage, that a
 // run taken up from it goes on to the same code, and that anything but a
 // saved run of this bank is refused.
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "page/memorypage.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/page/memorypage.h"
+#include "rules/testrun/savedrun.h"
+#include "rules/testrun/testrun.h"
 #include "samestate.h"
 #include "scriptedrandom.h"
-#include "testrun/savedrun.h"
-#include "testrun/testrun.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "common/random.h"
+#include "rules/common/random.h"
 
 #include <stdexcept>
 #include <vector>

@@ -2,11 +2,11 @@
 // kervistest-settings run as a deployment runs it, then its file read back the
 // way the program reads it.
 
-#include "access/curatorcheck.h"
-#include "common/version.h"
 #include "programcommand.h"
-#include "secrets/curatorsecrets.h"
-#include "settingsfile/deploymentsettings.h"
+#include "rules/access/curatorcheck.h"
+#include "rules/common/version.h"
+#include "system/secrets/curatorsecrets.h"
+#include "system/settingsfile/deploymentsettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

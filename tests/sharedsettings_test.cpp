@@ -3,7 +3,7 @@
 // the settings command decide it from what the system says. Windows keeps the
 // owners; these cases are the decisions alone, on every system, since Wine
 // runs everything as one administrator and keeps no owner that is set.
-#include "settingsfile/sharedsettings.h"
+#include "system/settingsfile/sharedsettings.h"
 
 #include <gtest/gtest.h>
 

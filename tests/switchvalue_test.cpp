@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "common/switchvalue.h"
+#include "rules/common/switchvalue.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The test run without any window: what start-up begins, what each press
 // records and shows, and what a press does when its page cannot be written.
-#include "bank/questionbank.h"
-#include "common/kervistesterror.h"
-#include "page/memorypage.h"
-#include "pagefile/pagefile.h"
 #include "pagefixture.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/memorypage.h"
+#include "rules/testrun/testrun.h"
 #include "samestate.h"
 #include "scriptedrandom.h"
-#include "testrun/testrun.h"
+#include "system/pagefile/pagefile.h"
 
 #include <gtest/gtest.h>
 #include <numeric>

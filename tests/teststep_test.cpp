@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/testrun/teststep.h"
 #include "scriptedrandom.h"
-#include "testrun/teststep.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

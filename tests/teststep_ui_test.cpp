@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "secrets/curatorsecrets.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
+#include "desktop/widgets/testwindow.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "system/secrets/curatorsecrets.h"
 #include "testsecrets.h"
 #include "uifixture.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
-#include "widgets/testwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one reading of typed and pasted text: what each kind of character
 // becomes in Windows-1251.
-#include "common/typedtext.h"
+#include "rules/common/typedtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/errorreporter.h"
+#include "desktop/ui/errorreporter.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "uifixture.h"
 
-#include "ui/errorreporter.h"
-#include "widgets/entrywindow.h"
-#include "widgets/generatorwindow.h"
+#include "desktop/ui/errorreporter.h"
+#include "desktop/widgets/entrywindow.h"
+#include "desktop/widgets/generatorwindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/windowflow.h"
-#include "widgets/testwindow.h"
+#include "desktop/app/windowflow.h"
+#include "desktop/widgets/testwindow.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "common/utf8.h"
+#include "rules/common/utf8.h"
 
 #include <optional>
 #include <string>

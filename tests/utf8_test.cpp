@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "common/utf8.h"
-#include "common/windows/widetext.h"
+#include "rules/common/utf8.h"
+#include "system/windows/widetext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the words for each answer of the system. The full disk itself is tried on
 // the settings command (tests/settingscommand_test.cpp, through a preloaded
 // probe).
-#include "settingsfile/writeprobe_system.h"
+#include "system/settingsfile/writeprobe_system.h"
 
 #include <gtest/gtest.h>
 

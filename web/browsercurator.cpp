@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "browsercurator.h"
 
-#include "access/generator.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
-#include "common/typedtext.h"
+#include "rules/access/generator.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/common/typedtext.h"
 
 BrowserCurator::BrowserCurator(const std::u16string& localeSeparator)
     : decimalSeparator_(typedtext::decimalSeparatorOf(localeSeparator)),

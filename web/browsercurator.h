@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "page/memorypage.h"
-#include "testrun/testrun.h"
+#include "rules/page/memorypage.h"
+#include "rules/testrun/testrun.h"
 #include "web/browserrun.h"
 
 #include <string>

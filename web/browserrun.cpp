@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "browserrun.h"
 
-#include "bank/bankfingerprint.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
-#include "page/pagetext.h"
-#include "testrun/savedrun.h"
+#include "rules/bank/bankfingerprint.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/pagetext.h"
+#include "rules/testrun/savedrun.h"
 #include "web/entropyrandomsource.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "page/memorypage.h"
-#include "testrun/testrun.h"
+#include "rules/page/memorypage.h"
+#include "rules/testrun/testrun.h"
 
 #include <array>
 #include <memory>
@@ -89,7 +89,7 @@ public:
     // The closing sequence: the introduction written back, not shown.
     void close();
 
-    // The run in its saved form (testrun/savedrun.h), with the row checked on
+    // The run in its saved form (rules/testrun/savedrun.h), with the row checked on
     // screen and the code field's text, for the page to keep while the test
     // is under way.
     std::string state(int checkedRow, const std::u16string& codeField) const;

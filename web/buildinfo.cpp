@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "buildinfo.h"
 
-#include "bank/bankfingerprint.h"
-#include "common/version.h"
+#include "rules/bank/bankfingerprint.h"
+#include "rules/common/version.h"
 
 namespace buildinfo {
 

@@ -27,7 +27,7 @@ RequestExecutionLevel admin
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kervistest"
 ; The system's settings folder's access list, as kervistest-settings --system
-; gives it too (settingsfile/sharedsettings_windows.cpp): SYSTEM and Administrators
+; gives it too (system/settingsfile/sharedsettings_windows.cpp): SYSTEM and Administrators
 ; full control, Users read and run, for the folder and all it holds; protected,
 ; so nothing of %PROGRAMDATA%'s own list, which lets every user create files,
 ; is inherited.

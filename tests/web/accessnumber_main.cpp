@@ -5,9 +5,9 @@
 // reads them and the nick in UTF-8 (the rest of the line, spaces included).
 // Each line out is the number text the window shows, in UTF-8, or "error: "
 // and the text of its error box.
-#include "access/generator.h"
-#include "common/cp1251.h"
-#include "common/kervistesterror.h"
+#include "rules/access/generator.h"
+#include "rules/common/cp1251.h"
+#include "rules/common/kervistesterror.h"
 #include "tests/utf16text.h"
 
 #include <iostream>

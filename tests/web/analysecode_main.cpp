@@ -4,11 +4,11 @@
 // desktop's own path (TestRun::analyse over the built-in bank); the output is
 // the right answers' count on the first line, then the page the view shows
 // afterwards, as the desktop's page file holds it, converted to UTF-8.
-#include "bank/questionbank.h"
-#include "common/kervistesterror.h"
-#include "page/memorypage.h"
-#include "page/pagetext.h"
-#include "testrun/testrun.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/kervistesterror.h"
+#include "rules/page/memorypage.h"
+#include "rules/page/pagetext.h"
+#include "rules/testrun/testrun.h"
 #include "tests/utf16text.h"
 
 #include <iostream>

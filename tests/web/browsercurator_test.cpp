@@ -4,7 +4,7 @@
 // them.
 #include "web/browsercurator.h"
 
-#include "page/pagetext.h"
+#include "rules/page/pagetext.h"
 #include "tests/pastedcodes.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // The browser's run: the desktop's rules in the page's words. What the page is
 // given after each press, which answer a checked row records, and the
 // analysis with its error, over the built-in bank.
-#include "bank/questionbank.h"
-#include "common/cp1251.h"
-#include "testrun/testrun.h"
+#include "rules/bank/questionbank.h"
+#include "rules/common/cp1251.h"
+#include "rules/testrun/testrun.h"
 #include "tests/scriptedrandom.h"
 #include "web/browserrun.h"
 

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: MIT
-#pragma once
-
-#include "access/curatorcheck.h"
-
-// The computer's local date and time, now: the curator check's clock.
-LocalClockReading systemLocalClockReading();
