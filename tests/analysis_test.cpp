@@ -296,6 +296,19 @@ public:
     std::vector<fs::path> navigations;
 };
 
+// The page file of a folder, counting the writes it is given.
+class CountingPageFile : public PageOutput {
+public:
+    void write(const std::vector<std::string>& lines) override {
+        ++writes;
+        file.write(lines);
+    }
+    void show(const std::string& name) override { file.show(name); }
+
+    PageFile file;
+    int writes = 0;
+};
+
 class PageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -304,7 +317,8 @@ protected:
         do {
             dir_ = fs::temp_directory_path() / ("kervistest-analysis-" + std::to_string(random()));
         } while (!fs::create_directory(dir_));
-        file_.setDisplay(&display_);
+        file_.file = PageFile(dir_);
+        file_.file.setDisplay(&display_);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -320,16 +334,11 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The page reads the directory once for every write and once for every show.
-    int writes() const { return directoryReads_ - static_cast<int>(display_.navigations.size()); }
+    int writes() const { return file_.writes; }
 
     fs::path dir_;
-    int directoryReads_ = 0;
     RecordingDisplay display_;
-    PageFile file_{[this](std::error_code&) {
-        ++directoryReads_;
-        return dir_;
-    }};
+    CountingPageFile file_;
     ReportPage page_{file_};
     std::vector<int> counts_;
 };
@@ -382,14 +391,14 @@ TEST_F(AnalysisTest, WritesAndShowsOnceForEveryWrongGroup) {
     EXPECT_EQ(writes(), 1);
     EXPECT_EQ(display_.navigations.size(), 1u);
 
-    directoryReads_ = 0;
+    file_.writes = 0;
     display_.navigations.clear();
     analyse(fullCode('2'));
     // The all-correct page, the emptied page, then one page per wrong group.
     EXPECT_EQ(writes(), 77);
     EXPECT_EQ(display_.navigations.size(), 76u);
 
-    directoryReads_ = 0;
+    file_.writes = 0;
     display_.navigations.clear();
     analyse("");
     EXPECT_EQ(writes(), 2);

@@ -37,6 +37,7 @@ protected:
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
+        file = PageFile(directory);
     }
     void TearDown() override { fs::remove_all(directory); }
 
@@ -55,5 +56,6 @@ protected:
     }
 
     fs::path directory;
-    PageFile file{[this](std::error_code&) { return directory; }};
+    // The page in the fixture's folder, held from the start of each test.
+    PageFile file;
 };

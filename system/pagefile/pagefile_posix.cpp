@@ -5,20 +5,27 @@
 #include "pagefile_system.h"
 
 #include "rules/common/utf8.h"
+#include "system/pagefile/sharedfolder.h"
 #include "system/posix/descriptor.h"
 #include "system/posix/ownlinks.h"
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+struct HeldFolder::Handle {
+    posix::Descriptor fd;
+};
 
 namespace {
 
@@ -64,6 +71,8 @@ using posix::Descriptor;
 // How `file` was opened, or why not.
 struct Opened {
     Descriptor fd;
+    // The folder that holds what fd opened.
+    Descriptor folder;
     // Why fd is -1: a link of another user (named here), or the open's error.
     std::string othersLink;
     int error = 0;
@@ -95,8 +104,10 @@ Opened openFollowingOwnLinks(int base, const std::filesystem::path& file, int fl
             opened.fd = Descriptor(::openat(
                 found.folder.get(), found.name.c_str(),
                 flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
-            if (opened.fd.get() >= 0)
+            if (opened.fd.get() >= 0) {
+                opened.folder = std::move(found.folder);
                 return opened;
+            }
             if (errno != EEXIST) {
                 opened.error = errno;
                 return opened;
@@ -104,8 +115,10 @@ Opened openFollowingOwnLinks(int base, const std::filesystem::path& file, int fl
             continue;
         }
         opened.fd = Descriptor(ownlinks::reopen(found, flags));
-        if (opened.fd.get() >= 0)
+        if (opened.fd.get() >= 0) {
+            opened.folder = std::move(found.folder);
             return opened;
+        }
         if (errno != EAGAIN) {
             opened.error = errno;
             return opened;
@@ -118,20 +131,85 @@ Opened openFollowingOwnLinks(int base, const std::filesystem::path& file, int fl
 
 // `link` is the name of the link on the way that is not the user's.
 [[noreturn]] void belongsToAnotherUser(const std::filesystem::path& file, const std::string& link) {
-    pagefile::throwCannotCreate(file, pagefile::systemPathText(link) + " belongs to another user");
+    pagefile::throwCannotCreate(file,
+                                pagefile::systemPathText(link) + pagefile::kAnotherUsersRefusal);
 }
 
-// Devices are made by root alone, so only they may belong to someone else. A
-// file with a second name counts as another user's: where the kernel lets
-// anyone link to any file (fs.protected_hardlinks = 0), another user could
-// have given a file of the user's the page's name in a shared folder.
+// Devices are made by root alone, so only they may belong to someone else.
 bool isTheUsersOwn(const struct stat& status) {
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return true;
-    return status.st_uid == ::geteuid() && (S_ISDIR(status.st_mode) || status.st_nlink <= 1);
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || status.st_uid == ::geteuid();
+}
+
+// A file with a second name in a folder where others may make names: where
+// the kernel lets anyone link to any file (fs.protected_hardlinks = 0), that
+// name could be another user's, given to a file of the user's elsewhere. In a
+// folder of the user's alone a second name is the user's own (a backup made
+// with ln, say).
+bool mayHaveAPlantedName(const struct stat& status, int folder) {
+    struct stat holder {};
+    if (!S_ISREG(status.st_mode) || status.st_nlink <= 1)
+        return false;
+    return ::fstat(folder, &holder) != 0 ||
+           sharedfolder::othersMayMakeNames(holder.st_uid, holder.st_mode, ::geteuid());
+}
+
+// Where a page's name is looked up from: the folder's own descriptor, or the
+// current directory.
+int baseOf(const HeldFolder& folder) {
+    return folder.handle() != nullptr ? folder.handle()->fd.get() : AT_FDCWD;
+}
+
+// Whether the folder `path` names, opened link by link as the kernel follows
+// them, is the folder `fd` holds.
+bool namesFolder(const std::string& path, int fd) {
+    struct stat held {};
+    if (path.empty() || path.front() != '/' || ::fstat(fd, &held) != 0)
+        return false;
+    Descriptor current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 1;
+    while (current.get() >= 0 && start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            const std::string name = path.substr(start, end - start);
+            current =
+                Descriptor(::openat(current.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        start = end + 1;
+    }
+    struct stat named {};
+    return current.get() >= 0 && ::fstat(current.get(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 } // namespace
+
+HeldFolder HeldFolder::currentDirectory() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error)
+        return HeldFolder(current, nullptr);
+    // Deeper than PATH_MAX below a folder the user may enter but not list, the
+    // current directory has no name the system can find. A shell's $PWD names
+    // it, when it names this very folder; nothing else is taken.
+    const char* shells = std::getenv("PWD");
+    const Descriptor here(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (shells != nullptr && here.get() >= 0 && namesFolder(shells, here.get()))
+        return HeldFolder(shells, nullptr);
+    return HeldFolder();
+}
+
+HeldFolder HeldFolder::open(const std::filesystem::path& folder) {
+    // The folder itself, never a link in its place, and the user's own: its
+    // owner could otherwise put any file under the page's name.
+    auto handle = std::make_shared<Handle>();
+    handle->fd = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (handle->fd.get() < 0 || ::fstat(handle->fd.get(), &status) != 0)
+        pagefile::throwCannotCreate(folder / PageFile::kFileName, systemErrorText(errno));
+    if (status.st_uid != ::geteuid())
+        belongsToAnotherUser(folder / PageFile::kFileName, folder.filename().native());
+    return HeldFolder(folder, std::move(handle));
+}
 
 namespace pagefile {
 
@@ -149,7 +227,7 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
     // instead of holding the program in open(). What was opened is checked
     // afterwards, so nothing can take its place in between; the open does not
     // truncate, so a file that is not the user's is left as it was.
-    Opened opened = openFollowingOwnLinks(AT_FDCWD, page.file, O_WRONLY);
+    Opened opened = openFollowingOwnLinks(baseOf(page.folder), page.file, O_WRONLY);
     if (!opened.othersLink.empty())
         belongsToAnotherUser(file, opened.othersLink);
     if (opened.fd.get() < 0)
@@ -160,6 +238,8 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
         throwCannotCreate(file, systemErrorText(errno));
     if (!isTheUsersOwn(status))
         belongsToAnotherUser(file, file.filename().native());
+    if (mayHaveAPlantedName(status, opened.folder.get()))
+        throwCannotCreate(file, systemPathText(file.filename()) + kSecondNameRefusal);
     // A device is written as it always was, waiting where it must. A FIFO stays
     // non-blocking, so a reader that stops reading cannot stall the program:
     // what does not fit is a short write.
@@ -190,16 +270,17 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
 
 } // namespace pagefile
 
-std::optional<std::string> readPageFile(const std::filesystem::path& file) {
+std::optional<std::string> readPageFile(const PageAddress& page) {
     // Opened first and checked afterwards, as the write does: a FIFO would
     // wait for a writer, a device such as /dev/zero would be read without end,
     // and a file of another user may hold a page this program never wrote.
-    Opened opened = openFollowingOwnLinks(AT_FDCWD, file, O_RDONLY);
+    Opened opened = openFollowingOwnLinks(baseOf(page.folder), page.file, O_RDONLY);
     if (opened.fd.get() < 0)
         return std::nullopt;
     const Descriptor fd = std::move(opened.fd);
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !isTheUsersOwn(status))
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !isTheUsersOwn(status) ||
+        mayHaveAPlantedName(status, opened.folder.get()))
         return std::nullopt;
     std::string bytes;
     char buffer[16384];
