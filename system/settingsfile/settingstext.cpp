@@ -34,9 +34,8 @@ char lower(char c) {
 bool sameKey(std::string_view a, std::string_view b, bool ignoreCase) {
     if (!ignoreCase)
         return a == b;
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // One line as QSettings reads it: it may run over several lines of the file,
@@ -179,7 +178,8 @@ std::string withSettings(std::string_view text, const std::vector<Setting>& sett
             while (valueStart < line->end && (text[valueStart] == ' ' || text[valueStart] == '\t'))
                 ++valueStart;
             std::size_t valueEnd = line->end;
-            while (valueEnd > valueStart && (text[valueEnd - 1] == ' ' || text[valueEnd - 1] == '\t'))
+            while (valueEnd > valueStart &&
+                   (text[valueEnd - 1] == ' ' || text[valueEnd - 1] == '\t'))
                 --valueEnd;
             edits.push_back({valueStart, valueEnd - valueStart, settings[k].value});
         }
