@@ -844,6 +844,35 @@ TEST_F(SettingsCommandTest, AFileSizeLimitIsNamedAndTheOldFileStaysWhole) {
               QStringList{QFileInfo(userFile()).fileName()});
 }
 
+// Any signal whose default action ends the process, sent while the command
+// asks for a secret with echo off: the command ends by that signal, and the
+// terminal has its echo back.
+TEST_F(SettingsCommandTest, EverySignalThatEndsTheCommandLeavesEchoOn) {
+    // The signals that dump core would leave a core file behind.
+    rlimit savedCore{};
+    ::getrlimit(RLIMIT_CORE, &savedCore);
+    rlimit noCore = savedCore;
+    noCore.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    // The faults' own signals are left to the sanitizers, which catch them in
+    // their builds.
+    const int deadly[] = {SIGALRM, SIGUSR1,   SIGUSR2,   SIGXCPU,  SIGTERM,
+                          SIGHUP,  SIGVTALRM, SIGPROF,   SIGIO,    SIGPWR,
+                          SIGSYS,  SIGABRT,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    for (const int signal : deadly) {
+        SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " (" + strsignal(signal) +
+                     ")");
+        TerminalSession session(programCommand(kCommand), onTerminal());
+        ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
+        ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
+        session.signal(signal);
+        EXPECT_EQ(session.waitForSignalledEnd(), signal);
+        EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+    }
+    ::setrlimit(RLIMIT_CORE, &savedCore);
+    EXPECT_FALSE(QFile::exists(userFile()));
+}
+
 // Ctrl+Z, then fg: the secrets typed after it must not show.
 TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAgain) {
     TerminalSession session(programCommand(kCommand), onTerminal({}, true));
