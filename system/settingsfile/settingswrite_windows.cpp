@@ -140,9 +140,15 @@ Place::Place(const std::filesystem::path& file) : state_(std::make_unique<State>
             found.failure = failureOf(lookError);
             return;
         }
-        // The folders missing on the way, up to one that is there.
+        // The folders missing on the way, up to one that is there; a file
+        // there is no folder to make anything in.
         std::filesystem::path folder = state.file.parent_path();
         while (!folder.empty() && !isFolder(folder) && folder != folder.parent_path()) {
+            if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                found.kind = Found::Kind::Failed;
+                found.failure = failureOf(ERROR_DIRECTORY);
+                return;
+            }
             state.missingFolders.insert(state.missingFolders.begin(), folder);
             folder = folder.parent_path();
         }
