@@ -8,6 +8,7 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before, describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { createSiteServer, listen } from '../../web/serve.mjs';
@@ -93,6 +94,7 @@ export async function serveSite(folder = SITE) {
     });
     const held = new Map();
     const faults = new Map();
+
     const requests = [];
     const responses = [];
     server.on('request', async (request, response) => {
@@ -161,6 +163,46 @@ export async function serveSite(folder = SITE) {
             await closed;
         },
     };
+}
+
+// The site in `folder` served for the test `t` alone, stopped after it.
+export async function serveFor(t, folder = SITE) {
+    const site = await serveSite(folder);
+    t.after(() => site.stop());
+    return site;
+}
+
+// Each browser's tests in a block of their own, named by `title(browser)`,
+// with the browser launched once for them (in the system's `scheme`) and,
+// unless `serve` is false, the site served once. `body(env)` declares the
+// tests: `env.name` is the browser's, `env.browser` and `env.site` are there
+// once the block has begun, and `env.newPage(t)` opens a page in a browser
+// context of its own, closed after the test `t`, and gives it with its context.
+export function forEachBrowser({ timeout = 300_000, serve = true, scheme, title = (name) => name } = {}, body) {
+    for (const name of BROWSERS) {
+        describe(title(name), { timeout }, () => {
+            const env = {
+                name,
+                browser: null,
+                site: null,
+                async newPage(t) {
+                    const context = await env.browser.createBrowserContext();
+                    t.after(() => context.close());
+                    return { context, page: await context.newPage() };
+                },
+            };
+            before(async () => {
+                env.browser = await launch(name, { scheme });
+                if (serve)
+                    env.site = await serveSite();
+            });
+            after(async () => {
+                await env.browser?.close();
+                await env.site?.stop();
+            });
+            body(env);
+        });
+    }
 }
 
 // Everything a page does that the tests hold against it: requests to another
