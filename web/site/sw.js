@@ -28,7 +28,8 @@ const FILES = [@SITE_FILES_KEPT@];
 const PAGE_FILES = {
     @SITE_PAGE_FILES@,
 };
-const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+// NAME.DIGITS.EXT: the digits begin the SHA-256 of the file's bytes.
+const NAMED_BY_CONTENT = /@NAMED_BY_CONTENT@/;
 const stemOf = (file) => file.replace(NAMED_BY_CONTENT, '');
 
 const scope = new URL('./', self.location.href);
