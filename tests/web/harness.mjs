@@ -94,7 +94,8 @@ export async function serveSite(folder = SITE) {
     });
     const held = new Map();
     const faults = new Map();
-
+    const standIns = new Map();
+    const redirects = new Map();
     const requests = [];
     const responses = [];
     server.on('request', async (request, response) => {
@@ -120,6 +121,15 @@ export async function serveSite(folder = SITE) {
             response.end(`${fault[1]}\n`);
             return;
         }
+        const moved = redirects.get(request.url);
+        if (moved) {
+            response.writeHead(302, { Location: moved });
+            response.end();
+            return;
+        }
+        const standIn = [...standIns.entries()].find(([ending]) => request.url.split('?')[0].endsWith(ending));
+        if (standIn)
+            request.url = standIn[1];
         siteHandler(request, response);
     });
     const url = await listen(server);
@@ -153,6 +163,23 @@ export async function serveSite(folder = SITE) {
                 faults.delete(ending);
             else
                 faults.set(ending, fault);
+        },
+        // From now on every file whose address ends in `ending` is answered
+        // with the host's answer for `file` instead (a host's fallback page,
+        // say, which answers a missing file with "/index.html"); null ends it.
+        answerWith(ending, file) {
+            if (file === null)
+                standIns.delete(ending);
+            else
+                standIns.set(ending, file);
+        },
+        // From now on the address `from` ("/", say) is answered with a
+        // redirect to `to`; null ends it.
+        redirect(from, to) {
+            if (to === null)
+                redirects.delete(from);
+            else
+                redirects.set(from, to);
         },
         async stop() {
             for (const { release } of held.values())

@@ -23,6 +23,7 @@ import {
     readBank,
     serveFor,
     settled,
+    siteFile,
     text,
     untilServiceWorkerControls,
     visible,
@@ -39,6 +40,62 @@ function redeploy(folder, from) {
         rmSync(path.join(folder, file), { recursive: true, force: true });
     cpSync(from, folder, { recursive: true });
 }
+
+// A copy of the site in a folder of its own for the test `t`.
+function ownFolder(t) {
+    const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    cpSync(SITE, folder, { recursive: true });
+    return folder;
+}
+
+// Notes the registrations the page makes, for installEnds; before the page
+// is opened.
+const noteRegistrations = (page) =>
+    page.evaluateOnNewDocument(() => {
+        const register = ServiceWorkerContainer.prototype.register;
+        ServiceWorkerContainer.prototype.register = function (...args) {
+            window.__registration = register.apply(this, args);
+            return window.__registration;
+        };
+    });
+
+// How the install of the worker that the page registered ends: 'activated'
+// or, when it failed, 'redundant'.
+const installEnds = (page) =>
+    page.evaluate(async () => {
+        while (!window.__registration)
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        const registration = await window.__registration;
+        const worker = registration.installing ?? registration.waiting ?? registration.active;
+        if (!worker)
+            return 'redundant';
+        while (!['activated', 'redundant'].includes(worker.state))
+            await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+        return worker.state;
+    });
+
+// The files of the worker's caches named by their content whose bytes do not
+// begin their SHA-256 with the digits of their name.
+const keptAsNamed = (page) =>
+    page.evaluate(async () => {
+        const wrong = [];
+        for (const name of await caches.keys()) {
+            const cache = await caches.open(name);
+            for (const request of await cache.keys()) {
+                const digits = new URL(request.url).pathname.match(/\.([0-9a-f]{8})\.[a-z]+$/)?.[1];
+                if (!digits)
+                    continue;
+                const bytes = await (await cache.match(request)).arrayBuffer();
+                const digest = [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
+                    .map((byte) => byte.toString(16).padStart(2, '0'))
+                    .join('');
+                if (!digest.startsWith(digits))
+                    wrong.push(request.url);
+            }
+        }
+        return wrong;
+    });
 
 // The question on screen, the footer's fingerprint and the page's build.
 const screenNow = (page) =>
@@ -212,6 +269,79 @@ forEachBrowser({ timeout: 900_000, serve: false }, (env) => {
             );
         });
     }
+
+    // What a host halfway through a deploy answers for a file during the
+    // worker's install: its fallback page for a missing file, or a page of
+    // another build. The install fails and keeps nothing; once the host is
+    // whole, the next visit's worker keeps the site as it should.
+    const halfDeployed = [
+        { name: "the fallback page for the module's .wasm", ending: () => `/${wasmFile()}`, answer: () => '/index.html' },
+        {
+            name: "another build's page for index.html",
+            ending: () => '/index.html',
+            answer: (folder) => {
+                const other = mkdtempSync(path.join(tmpdir(), 'kervistest-update-'));
+                try {
+                    layOutUpdatedSite(other);
+                    cpSync(path.join(other, 'index.html'), path.join(folder, 'other-build.html'));
+                } finally {
+                    rmSync(other, { recursive: true, force: true });
+                }
+                return '/other-build.html';
+            },
+        },
+    ];
+    for (const { name, ending, answer } of halfDeployed) {
+        test(`an install that meets ${name} keeps nothing, and the next visit keeps the site`, async (t) => {
+            const folder = ownFolder(t);
+            const { site, page } = await freshPage(t, folder);
+            site.answerWith(ending(), answer(folder));
+            await noteRegistrations(page);
+            await page.goto(site.url, { waitUntil: 'load' });
+            assert.equal(await installEnds(page), 'redundant', 'the install fails');
+            assert.deepEqual(await page.evaluate(() => caches.keys()), [], 'nothing is kept');
+
+            site.answerWith(ending(), null);
+            await page.reload({ waitUntil: 'load' });
+            await untilServiceWorkerControls(page);
+            assert.deepEqual(await keptAsNamed(page), [], 'every file kept is the file its name says');
+            site.fail('down');
+            await page.reload({ waitUntil: 'load' });
+            await pressThroughTest(page);
+            assert.equal(await text(page, '#page-name'), 'Результат');
+        });
+    }
+
+    test("a wrong answer for a file kept later is neither kept nor served: the curator's module", async (t) => {
+        const { site, page } = await freshPage(t, ownFolder(t));
+        await page.goto(site.url, { waitUntil: 'load' });
+        await untilServiceWorkerControls(page);
+        const curatorWasm = `/${siteFile(/^kervistest-curator\.[0-9a-f]{8}\.wasm$/)}`;
+        site.answerWith(curatorWasm, '/index.html');
+        await page.goto(`${site.url}curator.html`, { waitUntil: 'load' });
+        await moduleSettled(page);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.rules), 'failed');
+        assert.equal(await page.evaluate((file) => caches.match(file).then(Boolean), curatorWasm), false);
+
+        site.answerWith(curatorWasm, null);
+        await page.reload({ waitUntil: 'load' });
+        await moduleSettled(page);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.rules), 'ready');
+        await page.waitForFunction((file) => caches.match(file).then(Boolean), { polling: 50 }, curatorWasm);
+        assert.deepEqual(await keptAsNamed(page), []);
+    });
+
+    test('a page the host redirects is followed, with the worker in control', async (t) => {
+        const { site, page } = await freshPage(t, ownFolder(t));
+        const moved = await serveFor(t);
+        await page.goto(site.url, { waitUntil: 'load' });
+        await untilServiceWorkerControls(page);
+        site.redirect('/', moved.url);
+        await page.reload({ waitUntil: 'load' });
+        assert.equal(page.url(), moved.url, 'the page is where the host sent it');
+        assert.equal(await text(page, '.greeting'), 'Удачи');
+        assert.ok(moved.requests.includes('/'), 'the moved site was asked');
+    });
 
     // A module that fails to load before anything is cached.
     const loads = [
