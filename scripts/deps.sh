@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the tools need, when
 # any is missing. Sourced by the scripts next to it.
 kervistest_packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev libmpfr-dev nlohmann-json3-dev
     xvfb xauth x11-utils imagemagick fonts-liberation fonts-dejavu-core
