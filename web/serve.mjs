@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// A static host for the site, as docs/web.md asks of any host: the right
-// types (application/wasm for the module), compression, and the headers a
-// meta tag cannot set. Serves one folder on the loopback address only.
+// A static host for the site, as docs/web.md asks of any host: the types,
+// the compression and the headers of its tables. Serves one folder, on the
+// loopback address unless asked to listen on the network.
 //
-//   node web/serve.mjs FOLDER [PORT]    prints http://127.0.0.1:PORT/ (PORT 0: any free one)
+//   node web/serve.mjs [--network] FOLDER [PORT]    prints http://127.0.0.1:PORT/ (PORT 0: any free one)
 import { createHash } from 'node:crypto';
 import { readFile, stat } from 'node:fs/promises';
 import http from 'node:http';
+import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
@@ -23,15 +24,19 @@ const TYPES = {
 
 // What a meta tag cannot do: frame-ancestors works only as a header. The
 // page's own policy goes out as a header too, for the service worker, which
-// has no meta tag of its own. no-cache makes every load ask the host, so an
-// update (the service worker's first) is seen at once.
+// has no meta tag of its own.
 const HEADERS = {
     'X-Frame-Options': 'DENY',
     'X-Content-Type-Options': 'nosniff',
     'Referrer-Policy': 'no-referrer',
     'Cross-Origin-Opener-Policy': 'same-origin',
-    'Cache-Control': 'no-cache',
 };
+
+// A file named by its content never changes and may be kept for good; every
+// other one (a page, the service worker, the lists of builds) is asked of the
+// host at each load, so that an update is seen at once.
+const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+const cacheControl = (file) => (NAMED_BY_CONTENT.test(file) ? 'max-age=31536000, immutable' : 'no-cache');
 
 // The Content-Security-Policy of the folder's index.html, with frame-ancestors.
 async function contentSecurityPolicy(root) {
@@ -99,7 +104,12 @@ export function createSiteServer(folder) {
     return http.createServer(async (request, response) => {
         const policy = { 'Content-Security-Policy': await contentSecurityPolicy(root) };
         const send = (status, text) => {
-            response.writeHead(status, { ...HEADERS, ...policy, 'Content-Type': 'text/plain; charset=utf-8' });
+            response.writeHead(status, {
+                ...HEADERS,
+                ...policy,
+                'Cache-Control': 'no-cache',
+                'Content-Type': 'text/plain; charset=utf-8',
+            });
             response.end(request.method === 'HEAD' ? undefined : text);
         };
         if (request.method !== 'GET' && request.method !== 'HEAD')
@@ -112,6 +122,7 @@ export function createSiteServer(folder) {
             ...HEADERS,
             ...policy,
             'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+            'Cache-Control': cacheControl(file),
             ETag: entry.etag,
             Vary: 'Accept-Encoding',
         };
@@ -131,20 +142,59 @@ export function createSiteServer(folder) {
     });
 }
 
-// Listens on 127.0.0.1:port and gives the site's address.
-export function listen(server, port = 0) {
+// Listens on `port` of the loopback address, or of every address with
+// `network`, and gives the site's address on the loopback one.
+export function listen(server, port = 0, { network = false } = {}) {
     return new Promise((resolve, reject) => {
         server.once('error', reject);
-        server.listen(port, '127.0.0.1', () => resolve(`http://127.0.0.1:${server.address().port}/`));
+        server.listen(port, network ? '0.0.0.0' : '127.0.0.1', () =>
+            resolve(`http://127.0.0.1:${server.address().port}/`),
+        );
     });
 }
 
+// The site's addresses on this machine's networks, for a phone beside it.
+function networkAddresses(port) {
+    return Object.values(networkInterfaces())
+        .flat()
+        .filter((address) => address.family === 'IPv4' && !address.internal)
+        .map((address) => `http://${address.address}:${port}/`);
+}
+
+// What a failed listen means, in one line.
+function listenFailure(failure, port) {
+    if (failure.code === 'EADDRINUSE')
+        return `Port ${port} is taken by another program; choose another, or any free one: scripts/serve-web 0`;
+    if (failure.code === 'EACCES')
+        return `Port ${port} needs the system's rights; choose one from 1024 up, or any free one: scripts/serve-web 0`;
+    return `Cannot listen on port ${port}: ${failure.message}`;
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-    const [folder, port = '0'] = process.argv.slice(2);
-    if (!folder) {
-        console.error('usage: node web/serve.mjs FOLDER [PORT]');
+    const args = process.argv.slice(2);
+    const network = args[0] === '--network';
+    const [folder, portText = '0'] = network ? args.slice(1) : args;
+    const port = Number(portText);
+    if (!folder || !Number.isInteger(port) || port < 0 || port > 65535) {
+        console.error('usage: node web/serve.mjs [--network] FOLDER [PORT]');
         process.exit(2);
     }
-    const address = await listen(createSiteServer(folder), Number(port));
+    let address;
+    try {
+        address = await listen(createSiteServer(folder), port, { network });
+    } catch (failure) {
+        console.error(listenFailure(failure, port));
+        process.exit(1);
+    }
     console.log(address);
+    if (network) {
+        const port = new URL(address).port;
+        const others = networkAddresses(port);
+        console.log(
+            `Listening on the network too, for anyone on it: ${others.join(' ') || `port ${port} of this machine`}`,
+        );
+        console.log(
+            'Over plain HTTP off this machine the page runs without its service worker (no start without the network) and may not copy to the clipboard.',
+        );
+    }
 }

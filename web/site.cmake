@@ -16,8 +16,10 @@
 # page names its script, shared.js, the style and the icon. A page and the files it names are so one build: a
 # host or a cache can hold several builds side by side, and a page never
 # loads another build's file. The build's name is the digest of all of them;
-# the service worker keeps the build's files in a cache of that name. OUT_DIR
-# is made anew, and LIST_FILE lists its files, one a line.
+# the service worker keeps the build's files in a cache of that name.
+# build.json names the build, its version, its bank's fingerprint and the
+# module each page loads, for scripts/publish-web's list of the builds a host
+# has served. OUT_DIR is made anew, and LIST_FILE lists its files, one a line.
 cmake_minimum_required(VERSION 3.21)
 include("${SETTINGS}")
 
@@ -83,6 +85,7 @@ string(REPLACE "," ";" PAGES "${PAGES}")
 set(_pages "")
 set(_page_texts "")
 set(_page_files "")
+set(_page_modules "")
 foreach(entry IN LISTS PAGES)
     string(REPLACE "=" ";" entry "${entry}")
     list(GET entry 0 page)
@@ -92,6 +95,7 @@ foreach(entry IN LISTS PAGES)
         _site_lay_out_module("${module}" "_module_${module}")
     endif()
     list(GET "_module_${module}" 0 RULES_MODULE)
+    list(APPEND _page_modules "\"${page}\": \"${RULES_MODULE}\"")
     file(READ "${SOURCE_DIR}/${script}" script_text)
     string(CONFIGURE "${script_text}" script_text @ONLY)
     get_filename_component(stem "${script}" NAME_WLE)
@@ -134,7 +138,11 @@ list(JOIN _quoted_kept ", " SITE_FILES_KEPT)
 list(JOIN _page_files ",\n    " SITE_PAGE_FILES)
 configure_file("${SOURCE_DIR}/sw.js" "${OUT_DIR}/sw.js" @ONLY)
 
-set(_all ${_kept} sw.js)
+list(JOIN _page_modules ", " _page_modules)
+file(WRITE "${OUT_DIR}/build.json"
+"{\"build\": \"${BUILD}\", \"version\": \"${VERSION}\", \"bank\": \"${FINGERPRINT}\", \"modules\": {${_page_modules}}}\n")
+
+set(_all ${_kept} sw.js build.json)
 list(SORT _all)
 list(JOIN _all "\n" _list)
 file(WRITE "${LIST_FILE}" "${_list}\n")
