@@ -2,7 +2,7 @@
 # The parts of CI and the time budget they share. Sourced by .ci/run, which
 # names the parts in the order they run, the most valuable first:
 #
-#   ci_part [--always] [--needs CHECK] NAME MINUTES COMMAND...
+#   ci_part [--always] [--needs CHECK] [--instead-of PART] NAME MINUTES COMMAND...
 #
 # MINUTES is what the part took on a fresh machine with two cores and empty
 # caches (docs/checks.md). Before a part starts, its time here is foreseen
@@ -10,8 +10,9 @@
 # fast foresees half); a part that would end past the budget is skipped, with
 # a line that says so. --always parts run whatever the time. --needs CHECK
 # runs the shell function CHECK first: when it fails, the part is skipped
-# with what CHECK printed as the reason (a cache that is not warm yet). A
-# part that fails ends the run.
+# with what CHECK printed as the reason (a cache that is not warm yet).
+# --instead-of PART runs only when PART did not pass (a cheaper part in place
+# of one the budget skipped). A part that fails ends the run.
 #
 #   ci_fill NAME COMMAND...
 #
@@ -53,12 +54,16 @@ ci_foreseen() {
 }
 
 ci_part() {
-    local always=0 needs="" reason
+    local always=0 needs="" instead_of="" reason
     while [ $# -gt 0 ]; do
         case "$1" in
         --always) always=1 ;;
         --needs)
             needs=$2
+            shift
+            ;;
+        --instead-of)
+            instead_of=$2
             shift
             ;;
         *) break ;;
@@ -67,6 +72,7 @@ ci_part() {
     done
     local name=$1 figure=$(($2 * 60))
     shift 2
+    [ -z "$instead_of" ] || ! ci_passed "$instead_of" || return 0
     local elapsed=$(($(ci_now) - ci_started)) foreseen
     foreseen="$(ci_foreseen "$figure")"
     if [ -n "$needs" ] && ! reason="$("$needs" 2>&1)"; then

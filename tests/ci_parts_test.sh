@@ -67,6 +67,12 @@ expect "a cold cache" "skipped a: no Qt in the cache" "$output"
 expect "a part that needs a passed one" "passed c in 1.0 min" "$output"
 expect "a part that needs a skipped one" "skipped d: a did not run" "$output"
 
+# --instead-of: the cheaper part runs only where the whole one was skipped.
+output="$(run 30 'ci_part a 20 takes 20; ci_part b 20 takes 20; ci_part --instead-of b b-core 5 takes 5
+    ci_part c 1 takes 1; ci_part --instead-of c c-core 1 takes 1; ci_finish')"
+expect "the cheaper part where the whole one had no time" "passed b-core in 5.0 min" "$output"
+expect_not "no cheaper part where the whole one ran" "c-core" "$output"
+
 # A failed part ends the run with its status, after the summary.
 output="$(run 60 'ci_part a 1 takes 1; ci_part b 1 fails; ci_part c 1 takes 1; ci_finish')"
 status=$?
