@@ -568,7 +568,7 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         std::vector<std::string> environment = {};
     };
     const auto twice = [](const char* prompt, const std::string& name, const std::string& reply,
-                          std::optional<std::string> repeat = std::nullopt) {
+                          const std::optional<std::string>& repeat = std::nullopt) {
         return Keys{{prompt, reply + "\n"},
                     {"Повторите " + name + ": ", repeat.value_or(reply) + "\n"}};
     };
