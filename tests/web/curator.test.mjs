@@ -291,12 +291,12 @@ for (const name of BROWSERS) {
         test('runs from the keyboard: Tab goes down the page, Enter presses the button beside', async (t) => {
             const { page } = await curatorPage(t);
             const order = [];
-            await page.focus('#code');
-            for (let step = 0; step < 9; ++step) {
+            await page.focus('#bank');
+            for (let step = 0; step < 10; ++step) {
                 await page.keyboard.press('Tab');
                 order.push(await page.evaluate(() => document.activeElement.id));
             }
-            assert.deepEqual(order, ['check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
+            assert.deepEqual(order, ['code', 'check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
             await page.focus('#nick');
             await page.keyboard.type('abc');
             await page.keyboard.press('Enter');

@@ -10,6 +10,8 @@ import {
     BROWSERS,
     analyseNatively,
     axeViolations,
+    bankCp1251,
+    fingerprintOf,
     launch,
     pressThroughTest,
     questionCode,
@@ -192,6 +194,9 @@ async function takeWholeTest(browser, site, browserName, input) {
     code.match(/.{3}/g).forEach((group, i) => {
         assert.equal(group, expectedGroups[i], `group ${i + 1} of the code`);
     });
+    // The bank beside the code, for the curator, who reads the code by it.
+    assert.equal(await visible(page, '#code-bank'), true);
+    assert.equal(await text(page, '#code-bank'), `Банк вопросов: ${fingerprintOf(bankCp1251())}`);
     await expectNoAxeViolation(page, 'Результат');
 
     // "Скопировать": the code on the clipboard and its analysis, as the desktop's.
