@@ -5,20 +5,14 @@
 #include "rules/bank/questionbank.h"
 #include "rules/common/cp1251.h"
 #include "rules/common/kervistesterror.h"
-#include "system/pagefile/pagefile.h"
+#include "rules/page/reportpage.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numeric>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,13 +25,6 @@ using expectedpage::cp;
 using expectedpage::incompleteLine;
 using expectedpage::questionLine;
 using expectedpage::unknownQuestionLine;
-
-std::string fileBytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 // The order in which the questions were asked; anything but bank order, so a
 // page written in bank order is caught.
@@ -54,9 +41,9 @@ std::vector<int> countsUpTo(int n) {
 struct CodeCase {
     std::string name;
     std::string code;
-    std::vector<std::string> page; // the expected lines of the page file
+    std::vector<std::string> page; // the lines written last
     int correct = 0;
-    int navigations = 0;
+    int shows = 0;
 };
 
 struct ErrorCase {
@@ -64,8 +51,8 @@ struct ErrorCase {
     std::string code;
     std::string message;
     int correct = 0;
-    std::vector<std::string> file;   // what the page file holds afterwards
-    std::vector<std::string> buffer; // what is left in the page buffer
+    std::vector<std::string> written; // the lines written last
+    std::vector<std::string> buffer;  // what is left in the page buffer
 };
 
 // Test lists name a case rather than dumping its bytes.
@@ -116,7 +103,7 @@ public:
             c.page.push_back(allCorrectLine());
         if (groups_ < 75) {
             c.page.push_back(incompleteLine(groups_));
-            ++c.navigations;
+            ++c.shows;
         }
         return c;
     }
@@ -288,49 +275,33 @@ template <typename Case> Case named(const std::vector<Case>& cases, const std::s
     throw std::logic_error("no test case " + name);
 }
 
-class RecordingDisplay : public PageDisplay {
+// The page's output: each write's lines and each show's name, in order.
+class RecordingPage : public PageOutput {
 public:
-    void navigate(const PageAddress& page, const std::string&) override {
-        navigations.push_back(page.absoluteFile);
+    void write(const std::vector<std::string>& lines) override { writes.push_back(lines); }
+    void show(const std::string& name) override { shows.push_back(name); }
+
+    // What the view shows once the analysis is over.
+    std::vector<std::string> writtenLast() const {
+        return writes.empty() ? std::vector<std::string>{} : writes.back();
     }
-    std::vector<fs::path> navigations;
+    void clear() {
+        writes.clear();
+        shows.clear();
+    }
+
+    std::vector<std::vector<std::string>> writes;
+    std::vector<std::string> shows;
 };
 
 class PageFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // A new folder of its own; create_directory says no to one that exists.
-        std::random_device random;
-        do {
-            dir_ = fs::temp_directory_path() / ("kervistest-analysis-" + std::to_string(random()));
-        } while (!fs::create_directory(dir_));
-        file_.setDisplay(&display_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     void analyse(std::string_view code) {
         analyseResultCode(code, bank(), page_, [this](int correct) { counts_.push_back(correct); });
     }
 
-    std::string pageFile() const {
-        std::ifstream in(dir_ / PageFile::kFileName, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    // The page reads the directory once for every write and once for every show.
-    int writes() const { return directoryReads_ - static_cast<int>(display_.navigations.size()); }
-
-    fs::path dir_;
-    int directoryReads_ = 0;
-    RecordingDisplay display_;
-    PageFile file_{[this](std::error_code&) {
-        ++directoryReads_;
-        return dir_;
-    }};
-    ReportPage page_{file_};
+    RecordingPage output_;
+    ReportPage page_{output_};
     std::vector<int> counts_;
 };
 
@@ -340,12 +311,11 @@ TEST_P(CodeTableTest, WritesThePageAndCounts) {
     const CodeCase& c = GetParam();
     analyse(c.code);
 
-    EXPECT_EQ(pageFile(), fileBytes(c.page));
+    EXPECT_EQ(output_.writtenLast(), c.page);
     EXPECT_EQ(page_.lines(), c.page);
     EXPECT_EQ(counts_, countsUpTo(c.correct));
-    ASSERT_EQ(display_.navigations.size(), static_cast<std::size_t>(c.navigations));
-    for (const auto& target : display_.navigations)
-        EXPECT_EQ(target, dir_ / "tester.html");
+    EXPECT_EQ(output_.shows,
+              std::vector<std::string>(static_cast<std::size_t>(c.shows), "Результат"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodeTableTest, ::testing::ValuesIn(codeCases()),
@@ -362,7 +332,7 @@ TEST_P(ErrorTableTest, StopsAtTheDigitKeepingWhatWasDone) {
         EXPECT_EQ(error.what(), c.message);
     }
     EXPECT_EQ(counts_, countsUpTo(c.correct));
-    EXPECT_EQ(pageFile(), fileBytes(c.file));
+    EXPECT_EQ(output_.writtenLast(), c.written);
     EXPECT_EQ(page_.lines(), c.buffer);
 }
 
@@ -374,36 +344,35 @@ using AnalysisTest = PageFixture;
 TEST_F(AnalysisTest, AllCorrectLineIsTheDesignedBytes) {
     EXPECT_EQ(allCorrectLine().size(), 33u);
     analyse(fullCode('1'));
-    EXPECT_EQ(pageFile().size(), 35u);
+    EXPECT_EQ(output_.writtenLast(), std::vector<std::string>{allCorrectLine()});
 }
 
 TEST_F(AnalysisTest, WritesAndShowsOnceForEveryWrongGroup) {
     analyse(fullCode('1'));
-    EXPECT_EQ(writes(), 1);
-    EXPECT_EQ(display_.navigations.size(), 1u);
+    EXPECT_EQ(output_.writes.size(), 1u);
+    EXPECT_EQ(output_.shows.size(), 1u);
 
-    directoryReads_ = 0;
-    display_.navigations.clear();
+    output_.clear();
     analyse(fullCode('2'));
     // The all-correct page, the emptied page, then one page per wrong group.
-    EXPECT_EQ(writes(), 77);
-    EXPECT_EQ(display_.navigations.size(), 76u);
+    EXPECT_EQ(output_.writes.size(), 77u);
+    EXPECT_EQ(output_.writes[1], std::vector<std::string>{});
+    EXPECT_EQ(output_.shows.size(), 76u);
 
-    directoryReads_ = 0;
-    display_.navigations.clear();
+    output_.clear();
     analyse("");
-    EXPECT_EQ(writes(), 2);
-    EXPECT_EQ(display_.navigations.size(), 2u);
+    EXPECT_EQ(output_.writes.size(), 2u);
+    EXPECT_EQ(output_.shows.size(), 2u);
 }
 
 TEST_F(AnalysisTest, SameCodeTwiceGivesTheSameResult) {
     const CodeCase c = named(codeCases(), "DigitsZeroAndFiveToNine");
     analyse(c.code);
-    const std::string first = pageFile();
+    const std::vector<std::string> first = output_.writtenLast();
     const std::vector<int> firstCounts = counts_;
     counts_.clear();
     analyse(c.code);
-    EXPECT_EQ(pageFile(), first);
+    EXPECT_EQ(output_.writtenLast(), first);
     EXPECT_EQ(page_.lines(), c.page);
     EXPECT_EQ(counts_, firstCounts);
 }
@@ -414,7 +383,7 @@ TEST_F(AnalysisTest, LineLeftByAFailedAnalysisIsGoneFromTheNext) {
 
     const CodeCase c = named(codeCases(), "AllWrongDigitsTwoToFour");
     analyse(c.code);
-    EXPECT_EQ(pageFile(), fileBytes(c.page));
+    EXPECT_EQ(output_.writtenLast(), c.page);
 }
 
 // The ways a chat, a mail or the code field adds white space to a code.
@@ -457,12 +426,12 @@ TEST_F(AnalysisTest, WhiteSpaceIsDroppedBeforeTheGroupsAreRead) {
             SCOPED_TRACE(c.name);
             ASSERT_FALSE(holdsWhiteSpace(c.code));
             counts_.clear();
-            display_.navigations.clear();
+            output_.clear();
             analyse(spacing.apply(c.code));
-            EXPECT_EQ(pageFile(), fileBytes(c.page));
+            EXPECT_EQ(output_.writtenLast(), c.page);
             EXPECT_EQ(page_.lines(), c.page);
             EXPECT_EQ(counts_, countsUpTo(c.correct));
-            EXPECT_EQ(display_.navigations.size(), static_cast<std::size_t>(c.navigations));
+            EXPECT_EQ(output_.shows.size(), static_cast<std::size_t>(c.shows));
         }
         for (const ErrorCase& c : errorCases()) {
             SCOPED_TRACE(c.name);
@@ -475,7 +444,7 @@ TEST_F(AnalysisTest, WhiteSpaceIsDroppedBeforeTheGroupsAreRead) {
                 EXPECT_EQ(error.what(), c.message);
             }
             EXPECT_EQ(counts_, countsUpTo(c.correct));
-            EXPECT_EQ(pageFile(), fileBytes(c.file));
+            EXPECT_EQ(output_.writtenLast(), c.written);
             EXPECT_EQ(page_.lines(), c.buffer);
         }
     }
@@ -486,7 +455,7 @@ TEST_F(AnalysisTest, WhiteSpaceIsDroppedBeforeTheGroupsAreRead) {
 TEST_F(AnalysisTest, WhiteSpaceAloneOrInsideAGroup) {
     const CodeCase empty = named(codeCases(), "Empty");
     analyse(" \t\r\n\xA0\f\v ");
-    EXPECT_EQ(pageFile(), fileBytes(empty.page));
+    EXPECT_EQ(output_.writtenLast(), empty.page);
     EXPECT_EQ(counts_, std::vector<int>{});
 
     analyse(questionCode(4) + " \r\n1" + questionCode(7).substr(0, 1) + "\n" +

@@ -5,6 +5,7 @@
 // what it was sent to.
 #include "rules/page/reportpage.h"
 #include "system/pagefile/pagefile.h"
+#include "tempfolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,16 +31,6 @@ public:
 
 class PageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("kervistest-page-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
     std::string fileBytes() const { return bytesOf(directory / "tester.html"); }
     static std::string bytesOf(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -54,6 +45,8 @@ protected:
         return ReportPage(file);
     }
 
-    fs::path directory;
-    PageFile file{[this](std::error_code&) { return directory; }};
+    TempFolder folder_;
+    fs::path directory = folder_.path();
+    // The page in the fixture's folder, held from the start of each test.
+    PageFile file{directory};
 };

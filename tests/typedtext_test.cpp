@@ -3,6 +3,8 @@
 // becomes in Windows-1251.
 #include "rules/common/typedtext.h"
 
+#include "rules/common/cp1251.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,10 +58,11 @@ TEST(TypedTextTest, TheReplacementIsTheCallers) {
 
 TEST(TypedTextTest, EveryInvisibleCharacterIsOneWithoutACode) {
     // Dropping a character that has a code would change what a person typed.
-    for (char32_t character = 0; character < 0x10000; ++character) {
-        if (typedtext::isInvisible(character)) {
-            const std::u16string one(1, static_cast<char16_t>(character));
-            EXPECT_EQ(typedtext::toCp1251(one), "") << std::hex << character;
+    for (const typedtext::CharacterRange& range : typedtext::kInvisibleCharacters) {
+        ASSERT_LE(range.first, range.last);
+        for (char32_t character = range.first; character <= range.last; ++character) {
+            EXPECT_TRUE(typedtext::isInvisible(character)) << std::hex << character;
+            EXPECT_FALSE(cp1251::hasCode(character)) << std::hex << character;
         }
     }
     EXPECT_FALSE(typedtext::isInvisible(0x00AD));

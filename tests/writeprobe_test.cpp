@@ -4,6 +4,7 @@
 // the settings command (tests/settingscommand_test.cpp, through a preloaded
 // probe).
 #include "system/settingsfile/writeprobe_system.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,8 @@ TEST(WriteProbe, EachAnswerHasItsWords) {
 
 class WriteProbeFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("kervistest-writeprobe-" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    TempFolder temp_;
+    fs::path folder_ = temp_.path();
 };
 
 TEST_F(WriteProbeFolder, AWritableFolderTakesTheTrialAndKeepsNothingOfIt) {

@@ -2,17 +2,19 @@
 #include "browsercurator.h"
 
 #include "rules/access/generator.h"
+#include "rules/analysis/analysis.h"
+#include "rules/bank/questionbank.h"
 #include "rules/common/cp1251.h"
 #include "rules/common/kervistesterror.h"
 #include "rules/common/typedtext.h"
 
 BrowserCurator::BrowserCurator(const std::u16string& localeSeparator)
-    : decimalSeparator_(typedtext::decimalSeparatorOf(localeSeparator)),
-      // The analysis needs no order of questions: the run is never begun.
-      run_(QuestionBank::builtIn(), page_) {}
+    : decimalSeparator_(typedtext::decimalSeparatorOf(localeSeparator)), report_(page_) {}
 
 AnalysisShown BrowserCurator::analyse(const std::u16string& codeText) {
-    return analysisShown(run_, page_, codeText);
+    return analysisShown(page_, [this, &codeText](const std::function<void(int)>& showCount) {
+        analyseCodeText(codeText, QuestionBank::builtIn(), report_, showCount);
+    });
 }
 
 NumberShown BrowserCurator::number(const std::u16string& nick, int day, int month, int hour,

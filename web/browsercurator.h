@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rules/page/memorypage.h"
-#include "rules/testrun/testrun.h"
+#include "rules/page/reportpage.h"
 #include "web/browserrun.h"
 
 #include <string>
@@ -45,5 +45,5 @@ public:
 private:
     char decimalSeparator_;
     MemoryPage page_;
-    TestRun run_;
+    ReportPage report_;
 };

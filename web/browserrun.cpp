@@ -109,13 +109,17 @@ ResumeShown BrowserRun::resume(const std::string& savedText) {
 
 AnalysisShown BrowserRun::analyse(const std::u16string& codeText) {
     analysedText_ = codeText;
-    return analysisShown(run_, page_, codeText);
+    return analysisShown(page_, [this, &codeText](const std::function<void(int)>& showCount) {
+        run_.analyse(codeText, showCount);
+    });
 }
 
-AnalysisShown analysisShown(TestRun& run, MemoryPage& page, const std::u16string& codeText) {
+AnalysisShown analysisShown(
+    MemoryPage& page,
+    const std::function<void(const std::function<void(int correct)>& showCount)>& analyse) {
     AnalysisShown shown;
     try {
-        run.analyse(codeText, [&shown](int correct) { shown.correctCount = correct; });
+        analyse([&shown](int correct) { shown.correctCount = correct; });
     } catch (const KervisError& error) {
         shown.error = errorBoxText(error.message());
     }

@@ -5,6 +5,7 @@
 #include "rules/testrun/testrun.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,7 +117,9 @@ private:
     std::optional<std::u16string> analysedText_;
 };
 
-// The analysis of a code field's text on `run`'s page, `page`, as the page
-// shows it once the press is over: the count, the page the analysis last
-// wrote and the error box's text.
-AnalysisShown analysisShown(TestRun& run, MemoryPage& page, const std::u16string& codeText);
+// The analysis that `analyse` runs on `page`, as the page shows it once the
+// press is over: the count it last handed `showCount`, the page it last wrote
+// and the error box's text.
+AnalysisShown analysisShown(
+    MemoryPage& page,
+    const std::function<void(const std::function<void(int correct)>& showCount)>& analyse);

@@ -1,32 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
+#include "rules/access/extendedvalue.h"
+
 #include <string>
 #include <string_view>
-
-// A value of the 80-bit extended format (a 64-bit significand), held in
-// integers and computed with integers alone, so that every CPU derives the
-// curator's numbers: (-1)^negative x significand x 2^exponent. A nonzero
-// significand has its top bit set; zero is the significand 0. Values cross
-// interfaces in this form only: even handing the significand to a long double
-// would round it on an x87 set to 53 bits.
-struct ExtendedValue {
-    bool negative = false;
-    std::uint64_t significand = 0;
-    int exponent = 0;
-
-    // significand x 2^exponent exactly: the significand is shifted up to its
-    // top bit, so any 64-bit significand will do.
-    static ExtendedValue of(std::uint64_t significand, int exponent, bool negative = false);
-
-    bool isZero() const { return significand == 0; }
-    friend bool operator==(const ExtendedValue& a, const ExtendedValue& b) {
-        return a.negative == b.negative && a.significand == b.significand &&
-               a.exponent == b.exponent;
-    }
-    friend bool operator!=(const ExtendedValue& a, const ExtendedValue& b) { return !(a == b); }
-};
 
 // The nick's code text: each character's Windows-1251 code in decimal, joined.
 std::string nickCodeText(std::string_view nickCp1251);

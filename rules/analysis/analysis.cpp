@@ -4,6 +4,7 @@
 #include "rules/bank/questionbank.h"
 #include "rules/common/cp1251.h"
 #include "rules/common/kervistesterror.h"
+#include "rules/common/typedtext.h"
 #include "rules/page/pagename.h"
 #include "rules/page/reportpage.h"
 
@@ -165,4 +166,9 @@ int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, Rep
         page.showPage(pageName(PageKind::Result));
     }
     return correct;
+}
+
+int analyseCodeText(std::u16string_view codeText, const QuestionBank& bank, ReportPage& page,
+                    const std::function<void(int correct)>& showCount) {
+    return analyseResultCode(typedtext::toCp1251(codeText), bank, page, showCount);
 }

@@ -22,3 +22,10 @@ class ReportPage;
 // groups ends the page with a line saying how many answers it held.
 int analyseResultCode(std::string_view pastedText, const QuestionBank& bank, ReportPage& page,
                       const std::function<void(int correct)>& showCount);
+
+// The analysis of a code field's text as typed or pasted, in UTF-16 as the
+// desktop's field and the browser's hold it: read by the one rule for typed
+// and pasted text (rules/common/typedtext.h), then analysed as above. What
+// "Скопировать" and "Проверить" run, on the desktop and in the browser.
+int analyseCodeText(std::u16string_view codeText, const QuestionBank& bank, ReportPage& page,
+                    const std::function<void(int correct)>& showCount);

@@ -3,6 +3,8 @@
 
 #include "rules/common/cp1251.h"
 
+#include <algorithm>
+
 namespace typedtext {
 
 namespace {
@@ -18,12 +20,10 @@ bool isTrailSurrogate(char16_t unit) {
 } // namespace
 
 bool isInvisible(char32_t character) {
-    return character == 0xFEFF || character == 0x061C || character == 0x180E ||
-           (character >= 0x200B && character <= 0x200F) ||
-           (character >= 0x202A && character <= 0x202E) ||
-           (character >= 0x2060 && character <= 0x2064) ||
-           (character >= 0x2066 && character <= 0x2069) ||
-           (character >= 0xFE00 && character <= 0xFE0F);
+    return std::any_of(kInvisibleCharacters.begin(), kInvisibleCharacters.end(),
+                       [character](const CharacterRange& range) {
+                           return character >= range.first && character <= range.last;
+                       });
 }
 
 std::string toCp1251(std::u16string_view text, char replacement) {

@@ -4,7 +4,6 @@
 #include "rules/analysis/analysis.h"
 #include "rules/common/cp1251.h"
 #include "rules/common/kervistesterror.h"
-#include "rules/common/typedtext.h"
 #include "rules/testrun/questionschedule.h"
 
 #include <algorithm>
@@ -145,7 +144,7 @@ void TestRun::showSummaryPage() {
 
 int TestRun::analyse(std::u16string_view codeText,
                      const std::function<void(int correct)>& showCount) {
-    return analyseResultCode(typedtext::toCp1251(codeText), bank_, page_, showCount);
+    return analyseCodeText(codeText, bank_, page_, showCount);
 }
 
 void TestRun::close() {

@@ -88,10 +88,10 @@ public:
     // even then (see PressOutcome::pageFailure).
     PressOutcome press(int checkedOption);
 
-    // The analysis of the code field's text as typed or pasted (read by
-    // rules/common/typedtext.h) on this run's page; the run record takes no part.
-    // `showCount` hears the count as it grows. Returns the count; throws as
-    // analyseResultCode does.
+    // The analysis of the code field's text as typed or pasted
+    // (analyseCodeText, rules/analysis/analysis.h) on this run's page; the run
+    // record takes no part. `showCount` hears the count as it grows. Returns
+    // the count; throws as analyseResultCode does.
     int analyse(std::u16string_view codeText, const std::function<void(int correct)>& showCount);
 
     // The closing sequence's page: the introduction written back, not shown.
