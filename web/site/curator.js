@@ -49,7 +49,8 @@ let curator = null;
 // bank it was made on, which the testee's summary names.
 const PAGE = 'curator.html';
 const FINGERPRINT = /^[0-9a-f]{8}$/;
-const MODULE = /^[a-z][a-z0-9-]*\.[0-9a-f]{8}\.js$/;
+// A module's glue of this folder: NAME.DIGITS.js, named by its content.
+const MODULE = new RegExp(`^[a-z][a-z0-9-]*${/@NAMED_BY_CONTENT@/.source}`);
 let banks = [];
 // Each bank's analysis, once its module is loaded.
 const curators = new Map();
@@ -65,7 +66,9 @@ function listedBanks(list, own) {
         const module = entry?.modules?.[PAGE];
         if (typeof entry?.bank !== 'string' || !FINGERPRINT.test(entry.bank))
             continue;
-        if (typeof module !== 'string' || !MODULE.test(module) || listed.some(({ bank }) => bank === entry.bank))
+        if (typeof module !== 'string' || !MODULE.test(module) || !module.endsWith('.js'))
+            continue;
+        if (listed.some(({ bank }) => bank === entry.bank))
             continue;
         listed.push({ bank: entry.bank, module: entry.bank === own ? null : module });
     }
