@@ -11,7 +11,7 @@
 //   node web/publish.mjs [--dry-run] SITE DEST
 import { createHash, randomBytes } from 'node:crypto';
 import { constants } from 'node:fs';
-import { lstat, mkdir, open, readFile, readdir, rename, stat, unlink } from 'node:fs/promises';
+import { lstat, mkdir, open, readFile, readdir, realpath, rename, stat, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -202,11 +202,16 @@ export async function publish(site, dest, { dryRun = false, say = console.log } 
     const parent = path.dirname(path.resolve(dest));
     if (destInfo === null && !(await stat(parent).catch(() => null))?.isDirectory())
         throw new PublishError(`${parent} is not a folder`);
+    if (destInfo !== null && (await realpath(dest)) === (await realpath(site).catch(() => null)))
+        throw new PublishError(`${dest} is the site itself: publish it into the host's folder`);
     const { build, builds, pages, steps } = await plan(site, dest);
     if (destInfo === null) {
         say(`${dryRun ? 'would make' : 'make'} the folder ${dest}`);
-        if (!dryRun)
-            await mkdir(dest, { mode: 0o755 });
+        if (!dryRun) {
+            await mkdir(dest, { mode: 0o755 }).catch((failure) => {
+                throw new PublishError(`cannot make the folder ${dest}: ${failure.message}`);
+            });
+        }
     }
     const firstPage = steps.findIndex(({ name }) => pages.includes(name));
     for (const [k, { name, bytes, keep }] of steps.entries()) {

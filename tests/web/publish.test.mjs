@@ -243,3 +243,13 @@ for (const { name, spoil, says } of refusals) {
         assert.deepEqual(contents(dest), before);
     });
 }
+
+test('a site published into itself is refused, and nothing written', async (t) => {
+    const work = workspace(t);
+    const first = site(work, { build: '1111aaaa', bank: 'aaaa0001' });
+    const before = contents(first.folder);
+    const { code, stderr } = await publishSite(first, path.join(first.folder, '.'));
+    assert.equal(code, 1);
+    assert.match(stderr, /is the site itself: publish it into the host's folder/);
+    assert.deepEqual(contents(first.folder), before);
+});
