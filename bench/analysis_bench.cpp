@@ -26,7 +26,7 @@ void BM_AnalyseAllWrongCode(benchmark::State& state) {
     const std::string code = allWrongCode();
 
     const QuestionBank& bank = QuestionBank::builtIn();
-    PageFile file([&dir](std::error_code&) { return dir; });
+    PageFile file(dir);
     ReportPage page(file);
     int shown = 0;
     for (auto _ : state) {

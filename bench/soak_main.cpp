@@ -118,7 +118,7 @@ bool soakAnalyses(int count, long limitKb, const QString& directory) {
     const QuestionBank& bank = QuestionBank::builtIn();
     CountingDisplay display;
     const std::filesystem::path pageDirectory = directory.toStdString();
-    PageFile file([&](std::error_code&) { return pageDirectory; });
+    PageFile file(pageDirectory);
     file.setDisplay(&display);
     ReportPage page(file);
     std::mt19937 random(20100305);

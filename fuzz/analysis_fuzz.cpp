@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view code(reinterpret_cast<const char*>(data), size);
     const QuestionBank& bank = QuestionBank::builtIn();
     RecordingDisplay display;
-    PageFile file([](std::error_code&) { return pageDirectory(); });
+    PageFile file(pageDirectory());
     file.setDisplay(&display);
     ReportPage page(file);
     // A line left over from an earlier writer: the analysis starts by clearing it.

@@ -124,26 +124,57 @@ fetch_debian_source() {
     find "$into" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
+windows_key_hash() {
+    printf '%s' "$1" | sha256sum | cut -c 1-16
+}
+
+# windows_cache_prefix NAME VERSION KEY: where the install of NAME for KEY is
+# kept.
+windows_cache_prefix() {
+    echo "$windows_deps_cache/$1-$2-$(windows_key_hash "$3")"
+}
+
+# windows_is_cached NAME VERSION KEY: whether a complete install of NAME for
+# KEY is kept, without building anything.
+windows_is_cached() {
+    local prefix
+    prefix="$(windows_cache_prefix "$1" "$2" "$3")"
+    [ -f "$prefix/kervistest-key.txt" ] && [ "$(cat "$prefix/kervistest-key.txt")" = "$3" ]
+}
+
 # windows_cached_install NAME VERSION KEY BUILDER
 # Prints the install prefix of NAME for KEY, after running `BUILDER PREFIX WORK`
 # when no complete install with that key is there. BUILDER installs into PREFIX
-# and may use the empty folder WORK, removed afterwards.
+# and may use the folder WORK, removed afterwards. WORK is empty, or holds what
+# an interrupted build of the same key left there, which BUILDER may go on
+# from (Qt's does).
 windows_cached_install() {
     local name=$1 version=$2 key=$3 builder=$4
     local hash prefix work lock started
-    hash="$(printf '%s' "$key" | sha256sum | cut -c 1-16)"
-    prefix="$windows_deps_cache/$name-$version-$hash"
+    hash="$(windows_key_hash "$key")"
+    prefix="$(windows_cache_prefix "$name" "$version" "$key")"
     work="$windows_deps_cache/work/$name-$hash"
     mkdir -p "$windows_deps_cache" || return 1
     exec {lock}>"$windows_deps_cache/$name.lock"
     flock "$lock" || return 1
-    if [ -f "$prefix/kervistest-key.txt" ] && [ "$(cat "$prefix/kervistest-key.txt")" = "$key" ]; then
+    if windows_is_cached "$name" "$version" "$key"; then
         echo "Using $name from $prefix" >&2
     else
         echo "Building $name $version into $prefix" >&2
         started=$SECONDS
-        rm -rf "$prefix" "$work"
-        mkdir -p "$work"
+        rm -rf "$prefix"
+        if [ -f "$work/kervistest-key.txt" ] && [ "$(cat "$work/kervistest-key.txt")" = "$key" ]; then
+            echo "Going on from the interrupted build in $work" >&2
+        else
+            rm -rf "$work"
+            mkdir -p "$work"
+            printf '%s' "$key" >"$work/kervistest-key.txt"
+        fi
+        # What a build of an older key left is of no use any more.
+        local stale
+        for stale in "$windows_deps_cache/work/$name"-*; do
+            [ "$stale" = "$work" ] || [ ! -d "$stale" ] || rm -rf "$stale"
+        done
         if ! "$builder" "$prefix" "$work" >&2; then
             exec {lock}>&-
             echo "Building $name failed; its build folder is $work" >&2
@@ -170,8 +201,9 @@ libsodium_configure_flags=(
 
 build_windows_libsodium() {
     local prefix=$1 work=$2 source
-    source="$(fetch_debian_source libsodium "$libsodium_version" "$work")" && [ -n "$source" ] ||
-        return 1
+    rm -rf "$work/source"
+    source="$(fetch_debian_source libsodium "$libsodium_version" "$work/source")" &&
+        [ -n "$source" ] || return 1
     # The Debian source has no configure script; -s leaves the config.guess
     # and config.sub of the source as they are.
     (cd "$source" &&
@@ -197,11 +229,11 @@ googletest_cmake_flags=(
 
 build_windows_googletest() {
     local prefix=$1 work=$2
-    cmake -S /usr/src/googletest -B "$work" -G Ninja \
+    cmake -S /usr/src/googletest -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" -DCMAKE_INSTALL_PREFIX="$prefix" \
         "${googletest_cmake_flags[@]}" &&
-        cmake --build "$work" &&
-        cmake --install "$work"
+        cmake --build "$work/build" &&
+        cmake --install "$work/build"
 }
 
 windows_googletest() {
@@ -232,28 +264,54 @@ qt_configure_flags=(
     -no-feature-direct2d -no-feature-directwrite3
 )
 
+# The longest build by far, so it goes on from where an interrupted one of
+# the same key stopped (CI gives it the time it has left; see scripts/ci-parts.sh):
+# the unpacked source once it is whole, the configured build once its
+# build.ninja is written, and Ninja's own record of what is built.
 build_windows_qt() {
     local prefix=$1 work=$2 source
-    source="$(fetch_debian_source qt6-base "$qt_version" "$work/source")" && [ -n "$source" ] ||
-        return 1
+    if [ ! -f "$work/source.done" ]; then
+        rm -rf "$work/source" "$work/build"
+        source="$(fetch_debian_source qt6-base "$qt_version" "$work/source")" &&
+            [ -n "$source" ] || return 1
+        touch "$work/source.done"
+    else
+        source="$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    fi
     mkdir -p "$work/build" &&
         (cd "$work/build" &&
-            "$source/configure" -prefix "$prefix" "${qt_configure_flags[@]}" -- -G Ninja \
-                -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
-                -DQT_HOST_PATH_CMAKE_DIR="$windows_qt_host_cmake_dir" &&
+            { [ -f build.ninja ] ||
+                "$source/configure" -prefix "$prefix" "${qt_configure_flags[@]}" -- -G Ninja \
+                    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain_file" \
+                    -DQT_HOST_PATH_CMAKE_DIR="$windows_qt_host_cmake_dir"; } &&
             # One job a core: Ninja's default of two more only makes the
             # machine's other work wait.
             cmake --build . --parallel "$(nproc)" &&
             cmake --install .)
 }
 
-windows_qt() {
+# Qt's cache key: its source, its configuration, the toolchain, the host Qt
+# and the compiler.
+windows_qt_key() {
     qt_version="$(debian_source_version qt6-base)" || return 1
-    local key
-    key="source: qt6-base $qt_version
+    echo "source: qt6-base $qt_version
 configure: ${qt_configure_flags[*]} -G Ninja -DQT_HOST_PATH_CMAKE_DIR=$windows_qt_host_cmake_dir
 toolchain: $(windows_toolchain_digest)
 host Qt: $(dpkg-query -W -f='${Package}=${Version}\n' "qt6-base-dev:$(dpkg --print-architecture)" qt6-base-dev-tools)
 compiler: $(windows_compiler_id)"
+}
+
+windows_qt() {
+    local key
+    key="$(windows_qt_key)" || return 1
+    qt_version="$(debian_source_version qt6-base)" || return 1
     windows_cached_install qt6-base "$qt_version" "$key" build_windows_qt
+}
+
+# Whether Qt for Windows is kept for today's key, so that nothing would build
+# it.
+windows_qt_is_cached() {
+    local key
+    key="$(windows_qt_key)" || return 1
+    windows_is_cached qt6-base "$(debian_source_version qt6-base)" "$key"
 }

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +224,31 @@ TEST_F(AccessibilityFixture, TheTestWindowIsReadAsItShowsTheIntroductionQuestion
                    });
     // Shown as the design shows it: the bare number.
     EXPECT_EQ(control<QLabel>(testWindow(), "time")->text(), correct);
+}
+
+// The page in another folder than the current directory: the line that says
+// where it is is read with the window's other text, from the introduction on.
+TEST_F(AccessibilityFixture, TheLineThatSaysWhereThePageIsIsRead) {
+    const QString elsewhere = QDir(directory()).filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString note = QStringLiteral("Страница теста сохраняется в %1/tester.html, потому что в "
+                                        "папку / нельзя записывать.")
+                             .arg(elsewhere);
+    ProgramSetup setup;
+    setup.pageFolder =
+        pagefolder::MovedPage{HeldFolder::open(elsewhere.toStdString()), note.toStdString()};
+    startApp(setup);
+    click(app().entryWindow(), "Button1");
+    settle();
+    expectReadings(testWindow(), {
+                                     {"test", QAccessible::StaticText, "Инструкция"},
+                                     {"next", QAccessible::Button, "Начать тестирование"},
+                                     {"pageFolderNote", QAccessible::StaticText, note},
+                                 });
+    pressNext();
+    std::vector<Reading> rows = questionReadings(1);
+    rows.push_back({"pageFolderNote", QAccessible::StaticText, note});
+    expectReadings(testWindow(), rows);
 }
 
 TEST_F(AccessibilityFixture, TheOptionsAndThePageFollowEveryPress) {

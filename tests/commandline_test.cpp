@@ -8,13 +8,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -188,6 +193,51 @@ TEST_P(CommandLineTest, QtOptionsReachQt) {
     EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
     process.kill();
     process.waitForFinished();
+}
+
+// A file-size limit (ulimit -f) with the answer going to a log that is past
+// it already: the write fails, and the program is not ended by the signal of
+// the limit. It ignores that signal before it writes anything.
+TEST_P(CommandLineTest, AnAnswerPastTheFileSizeLimitDoesNotEndTheProgram) {
+    const QString log = QDir(directory_.path()).filePath(QStringLiteral("full.log"));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        bool onStandardError;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, false},
+        {{QStringLiteral("--help")}, 0, false},
+        {{QStringLiteral("--bogus")}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay(QString::fromLatin1(GetParam())));
+        process.setWorkingDirectory(directory_.path());
+        if (c.onStandardError)
+            process.setStandardErrorFile(log, QIODevice::Append);
+        else
+            process.setStandardOutputFile(log, QIODevice::Append);
+        process.setChildProcessModifier([] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        startProgram(process, kProgram, c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(QFileInfo(log).size(), 8192) << "nothing reached the log past the limit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, CommandLineTest, ::testing::Values("", "xcb"),

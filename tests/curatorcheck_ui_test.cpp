@@ -91,7 +91,7 @@ protected:
     QByteArray analysisPage() {
         QTemporaryDir elsewhere;
         const std::filesystem::path dir = elsewhere.path().toStdString();
-        PageFile pageFile([dir](std::error_code&) { return dir; });
+        PageFile pageFile(dir);
         ReportPage page(pageFile);
         int count = -1;
         analyseResultCode(knownCode(), QuestionBank::builtIn(), page,

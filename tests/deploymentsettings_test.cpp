@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings file as the program reads it at start-up.
+#include "settingsfixture.h"
 #include "system/secrets/curatorsecrets.h"
 #include "system/secrets/secrethash.h"
 #include "system/settingsfile/deploymentsettings.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,20 +25,8 @@ std::string hashShaped(char mark) {
     return "$argon2id$v=19$m=65536,t=2,p=1$" + std::string(22, mark) + "$" + std::string(43, mark);
 }
 
-class DeploymentSettingsTest : public ::testing::Test {
+class DeploymentSettingsTest : public SettingsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(user_.isValid());
-        ASSERT_TRUE(system_.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, user_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, system_.path());
-    }
-
-    QString userFile() const { return user_.filePath(QStringLiteral("Kervistest/kervistest.ini")); }
-    QString systemFile() const {
-        return system_.filePath(QStringLiteral("Kervistest/kervistest.ini"));
-    }
-
     // Writes the file as an administrator would, byte for byte.
     static void write(const QString& path, const std::string& text) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
@@ -53,9 +41,6 @@ protected:
         const bool on = readDeploymentSettings().curatorTools;
         return {on, ::testing::internal::GetCapturedStderr()};
     }
-
-    QTemporaryDir user_;
-    QTemporaryDir system_;
 };
 
 TEST_F(DeploymentSettingsTest, OnlyAWordThatMeansOnTurnsTheCuratorToolsOn) {
@@ -120,8 +105,8 @@ TEST_F(DeploymentSettingsTest, TheWarningNamesTheFileTheValueCameFrom) {
 TEST_F(DeploymentSettingsTest, OnlyTheTwoFilesAreRead) {
     const std::string planted = "[General]\nCuratorTools=true\nAccessPrefixA=planted-a\n"
                                 "AccessPrefixB=planted-b\nMasterCode=planted-m\n";
-    for (const QTemporaryDir* scope : {&user_, &system_})
-        write(scope->filePath(QStringLiteral("Kervistest.ini")), planted);
+    for (const QString& scope : {userFolder(), systemFolder()})
+        write(QDir(scope).filePath(QStringLiteral("Kervistest.ini")), planted);
     DeploymentSettings settings = readDeploymentSettings();
     EXPECT_FALSE(settings.curatorTools);
     EXPECT_EQ(settings.accessPrefixA, "");

@@ -78,7 +78,7 @@ const Fault kFaults[] = {
      },
      [](const QString& directory) { fs::remove(pathOf(directory) / "tester.html"); },
      [](const QString&) { return QStringLiteral("Stream write error."); }},
-    // Without a current directory only the relative name is left to try.
+    // The page keeps the name start-up gave it.
     {"CurrentDirectoryRemoved",
      [](const QString& directory) {
          removePageFile(directory);
@@ -90,8 +90,9 @@ const Fault kFaults[] = {
          fs::create_directory(pathOf(directory));
          ASSERT_TRUE(QDir::setCurrent(directory));
      },
-     [](const QString&) {
-         return QStringLiteral("Cannot create file \"tester.html\". No such file or directory.");
+     [](const QString& pagePath) {
+         return QStringLiteral("Cannot create file \"%1\". No such file or directory.")
+             .arg(pagePath);
      }},
 };
 
@@ -199,7 +200,7 @@ protected:
     // The page the analysis of `code` gives, built apart from the window.
     static QByteArray analysisPage(const std::string& code) {
         QTemporaryDir elsewhere;
-        PageFile file([&](std::error_code&) { return pathOf(elsewhere.path()); });
+        PageFile file(pathOf(elsewhere.path()));
         ReportPage page(file);
         analyseResultCode(code, QuestionBank::builtIn(), page, [](int) {});
         return QByteArray::fromStdString(pageFileBytes(page.lines()));

@@ -3,6 +3,7 @@
 // the system's own bytes, file-size limits, FIFOs, devices and files of
 // another user.
 #include "deepfolder_posix.h"
+#include "otheruser_posix.h"
 #include "pagefixture.h"
 #include "rules/common/kervistesterror.h"
 #include "rules/page/reportpage.h"
@@ -26,12 +27,6 @@ namespace {
 // "Тест" in Windows-1251: a folder unpacked from another system, whose name is
 // no UTF-8 text.
 const std::string kForeignFolderName = "\xD2\xE5\xF1\xF2";
-
-// Only root can make a file or a link that belongs to another user.
-constexpr uid_t kOtherUser = 65534;
-#define SKIP_UNLESS_ROOT()                                                                         \
-    if (::geteuid() != 0)                                                                          \
-    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
 
 // The message of the error `write` throws.
 std::string errorOf(const std::function<void()>& write) {
@@ -95,7 +90,7 @@ TEST_F(PageFileTest, AFolderNameThatIsNoUtf8KeepsItsBytes) {
     const fs::path folder = directory / kForeignFolderName;
     fs::create_directory(folder);
     RecordingDisplay display;
-    PageFile file([&](std::error_code&) { return folder; });
+    PageFile file(folder);
     file.setDisplay(&display);
     ReportPage report(file);
     report.addPageLine("line");
@@ -178,7 +173,7 @@ TEST_F(PageFileTest, DevicesAreWrittenAsBefore) {
 }
 
 TEST_F(PageFileTest, ALinkOfAnotherUserIsNotFollowed) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path notes = directory / "notes.txt";
     putBytes(notes, "my notes");
     fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
@@ -205,7 +200,7 @@ TEST_F(PageFileTest, ALinkOfAnotherUserIsNotFollowed) {
 }
 
 TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path planted = directory / "planted.html";
     putBytes(planted, "planted");
     fs::permissions(planted, fs::perms::all);
@@ -234,31 +229,84 @@ TEST_F(PageFileTest, AFileOfAnotherUserIsNotWritten) {
     }
 }
 
-// A second name of a file of the user's, as another user can make one where
-// fs.protected_hardlinks is 0: neither written through nor read, directly or
-// through the user's own link.
-TEST_F(PageFileTest, AFileWithASecondNameIsTreatedAsAnotherUsersFile) {
-    const fs::path notes = directory / "notes.txt";
-    const fs::path file = directory / "tester.html";
-    for (const bool throughOwnLink : {false, true}) {
-        SCOPED_TRACE(throughOwnLink ? "through the user's link" : "the link itself");
-        fs::remove(file);
-        putBytes(notes, "my notes");
-        if (throughOwnLink) {
-            fs::create_hard_link(notes, directory / "second name.txt");
-            fs::create_symlink(notes, file);
-        } else {
-            fs::create_hard_link(notes, file);
+// A second name of a file, as another user can make one where
+// fs.protected_hardlinks is 0, in a folder where others may make names: the
+// file is neither written through nor read, directly or through the user's own
+// link. In a folder of the user's alone it is the user's own, a backup made
+// with ln, say, and the page is written as to any file.
+TEST_F(PageFileTest, ASecondNameIsRefusedOnlyWhereOthersMayMakeNames) {
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a folder of the user's alone", 0755, false},
+        {"a private folder", 0700, false},
+        {"a folder its group may write", 0775, true},
+        {"a folder everyone may write", 0777, true},
+        {"a sticky folder everyone may write, as /tmp", 01777, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool throughOwnLink : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (throughOwnLink ? ", through the user's link" : ""));
+            const fs::path folder = directory / "folder";
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+            const fs::path notes = folder / "notes.txt";
+            putBytes(notes, "my notes");
+            // The page's name in the folder, or the user's link from the
+            // fixture's own folder to a second name there.
+            fs::path file = folder / "tester.html";
+            fs::create_hard_link(notes, folder / (throughOwnLink ? "second.html" : "tester.html"));
+            PageFile inFolder(folder);
+            PageFile inFixture(directory);
+            if (throughOwnLink) {
+                file = directory / "tester.html";
+                fs::remove(file);
+                fs::create_symlink(folder / "second.html", file);
+            }
+            ReportPage report(throughOwnLink ? inFixture : inFolder);
+            report.addPageLine("page");
+            const PageAddress address = throughOwnLink ? inFixture.address() : inFolder.address();
+            if (c.refused) {
+                EXPECT_EQ(errorOf([&] { report.writePage(); }),
+                          "Cannot create file \"" + file.string() +
+                              "\". tester.html has a second name, in a folder where other users "
+                              "may make names");
+                EXPECT_EQ(bytesOf(notes), "my notes");
+                EXPECT_EQ(readPageFile(address), std::nullopt);
+            } else {
+                EXPECT_EQ(errorOf([&] { report.writePage(); }), "no error");
+                EXPECT_EQ(bytesOf(notes), "page\r\n") << "one file under both names";
+                EXPECT_EQ(readPageFile(address), "page\r\n");
+            }
         }
-        auto report = page();
-        report.addPageLine("page");
-        EXPECT_EQ(errorOf([&] { report.writePage(); }),
-                  "Cannot create file \"" + file.string() +
-                      "\". tester.html belongs to another user");
-        EXPECT_EQ(bytesOf(notes), "my notes");
-        EXPECT_EQ(readPageFile(file), std::nullopt);
-        fs::remove(directory / "second name.txt");
     }
+}
+
+// A folder that another user owns is theirs to make names in, whatever its
+// mode: a second name of a file there may be theirs.
+TEST_F(PageFileTest, ASecondNameInAnotherUsersFolderIsRefused) {
+    SKIP_UNLESS_ROOT("a folder of another user");
+    const fs::path shared = directory / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path folder = shared / "theirs";
+    ASSERT_TRUE(asOtherUser([&] { return ::mkdir(folder.c_str(), 0755) == 0; }));
+    const fs::path notes = folder / "notes.txt";
+    putBytes(notes, "my notes");
+    fs::create_hard_link(notes, folder / "tester.html");
+    PageFile file(directory);
+    fs::create_symlink(folder / "tester.html", directory / "tester.html");
+    ReportPage report(file);
+    report.addPageLine("page");
+    EXPECT_EQ(
+        errorOf([&] { report.writePage(); }),
+        "Cannot create file \"" + (directory / "tester.html").string() +
+            "\". tester.html has a second name, in a folder where other users may make names");
+    EXPECT_EQ(bytesOf(notes), "my notes");
 }
 
 // The page view's read: only a regular file of the user's own, opened first
@@ -284,7 +332,7 @@ TEST_F(PageFileTest, OnlyARegularFileOfTheUsersOwnIsRead) {
 }
 
 TEST_F(PageFileTest, NothingOfAnotherUserIsRead) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path file = directory / "tester.html";
     putBytes(file, "planted");
     ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
@@ -304,7 +352,7 @@ TEST_F(PageFileTest, NothingOfAnotherUserIsRead) {
 // through the user's link or fails; it never reaches the other file, and
 // neither does a read.
 TEST_F(PageFileTest, ALinkSwappedDuringTheWriteNeverSendsThePageElsewhere) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path file = directory / "tester.html";
     const fs::path own = directory / "own.html";
     const fs::path victim = directory / "diary.txt";
@@ -350,7 +398,7 @@ TEST_F(PageFileTest, ALinkSwappedDuringTheWriteNeverSendsThePageElsewhere) {
 // Every link on the way is checked, not only the first: the user's own link
 // may lead through more links of the user's, but not through another user's.
 TEST_F(PageFileTest, ALinkBehindTheUsersLinkIsCheckedToo) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path file = directory / "tester.html";
     const fs::path victim = directory / "diary.txt";
     putBytes(victim, "my diary");
@@ -411,10 +459,9 @@ TEST_F(PageFileTest, ACurrentDirectoryDeeperThanPathMaxTakesThePage) {
 }
 
 // The owner of a folder above the current directory swaps it for a link to a
-// folder of theirs, with a folder of the same name inside, right after the
-// program has read the directory's path and before it opens the page; the
-// next round puts the folder back at the same moment. The page reaches the
-// current directory every time, and nothing reaches the link's target.
+// folder of theirs, with a folder of the same name inside, before every
+// write; the next round puts the folder back. The page reaches the current
+// directory every time, and nothing reaches the link's target.
 TEST_F(PageFileTest, AFolderAboveSwappedForALinkNeverSendsThePageElsewhere) {
     const fs::path parent = directory / "parent";
     const fs::path moved = directory / "parent.moved";
@@ -422,30 +469,109 @@ TEST_F(PageFileTest, AFolderAboveSwappedForALinkNeverSendsThePageElsewhere) {
     fs::create_directories(parent / "current");
     fs::create_directories(target / "current");
     const CurrentDirectory standing(parent / "current");
-    bool swapped = false;
-    PageFile file(
-        [&](std::error_code& error) {
-            const fs::path path = PageFile::processCurrentDirectory(error);
-            if (swapped) {
-                fs::remove(parent);
-                fs::rename(moved, parent);
-            } else {
-                fs::rename(parent, moved);
-                fs::create_directory_symlink(target, parent);
-            }
-            swapped = !swapped;
-            return path;
-        },
-        PageFile::Reach::ThroughCurrentDirectory);
+    PageFile file;
     ReportPage report(file);
+    bool swapped = false;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        if (swapped) {
+            fs::remove(parent);
+            fs::rename(moved, parent);
+        } else {
+            fs::rename(parent, moved);
+            fs::create_directory_symlink(target, parent);
+        }
+        swapped = !swapped;
         const std::string line = "page " + std::to_string(round);
         report.clearPage();
         report.addPageLine(line);
         EXPECT_EQ(errorOf([&] { report.writePage(); }), "no error");
         EXPECT_EQ(bytesOf((swapped ? moved : parent) / "current" / "tester.html"), line + "\r\n");
-        EXPECT_EQ(readPageFile(PageFile::kFileName), line + "\r\n") << "as the display reads it";
+        EXPECT_EQ(readPageFile(file.address()), line + "\r\n") << "as the display reads it";
         EXPECT_FALSE(fs::exists(target / "current" / "tester.html"));
     }
+}
+
+// The folder chosen in place of the current directory is held from the
+// start: renamed away during the test and a link to another folder put in its
+// place, it still takes the page, and the display reads it there. Removed, it
+// takes nothing, and nothing goes elsewhere.
+TEST_F(PageFileTest, AHeldFolderKeepsThePageWhenItsNameLeadsElsewhere) {
+    const fs::path own = directory / "own";
+    const fs::path moved = directory / "moved";
+    const fs::path elsewhere = directory / "elsewhere";
+    fs::create_directory(own);
+    fs::create_directory(elsewhere);
+    RecordingDisplay display;
+    PageFile file(own);
+    file.setDisplay(&display);
+    ReportPage report(file);
+    report.addPageLine("first");
+    report.writePage();
+
+    fs::rename(own, moved);
+    fs::create_directory_symlink(elsewhere, own);
+    report.clearPage();
+    report.addPageLine("second");
+    EXPECT_EQ(errorOf([&] { report.writePage(); }), "no error");
+    report.showPage("Страница");
+    EXPECT_EQ(bytesOf(moved / "tester.html"), "second\r\n");
+    EXPECT_FALSE(fs::exists(elsewhere / "tester.html"));
+    ASSERT_EQ(display.requests.size(), 1u);
+    EXPECT_EQ(display.requests[0], own / "tester.html") << "named as it was when it was taken";
+    EXPECT_EQ(readPageFile(file.address()), "second\r\n");
+
+    fs::remove_all(moved);
+    EXPECT_EQ(errorOf([&] { report.writePage(); }), "Cannot create file \"" +
+                                                        (own / "tester.html").string() + "\". " +
+                                                        std::strerror(ENOENT));
+    EXPECT_FALSE(fs::exists(elsewhere / "tester.html"));
+}
+
+// A current directory deeper than PATH_MAX below a folder the user may enter
+// but not list has no name the system can find. The page is written and
+// shown all the same, named by the shell's $PWD when that names the folder,
+// else by its name alone. Root may list any folder, so as root the child that
+// runs the case takes the rights of another user.
+TEST_F(PageFileTest, AFolderThatCannotBeNamedTakesAndShowsThePage) {
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 &&
+                (::chown(directory.c_str(), kOtherUser, kOtherUser) != 0 || !becomeOtherUser()))
+                std::abort();
+            const fs::path locked = directory / "locked";
+            fs::create_directory(locked);
+            std::string seen;
+            {
+                const DeepFolder deep(locked);
+                ::chmod(locked.c_str(), 0311);
+                deep.enter();
+                for (const bool shellNamesIt : {true, false}) {
+                    if (shellNamesIt)
+                        ::setenv("PWD", deep.path().c_str(), 1);
+                    else
+                        ::unsetenv("PWD");
+                    RecordingDisplay display;
+                    PageFile file;
+                    file.setDisplay(&display);
+                    ReportPage report(file);
+                    report.addPageLine("deep");
+                    seen += errorOf([&] { report.writePage(); }) + ", ";
+                    seen += errorOf([&] { report.showPage("Страница"); }) + ", ";
+                    seen +=
+                        display.requests.size() == 1 &&
+                                display.requests[0] == (shellNamesIt ? deep.path() / "tester.html"
+                                                                     : fs::path("tester.html"))
+                            ? "named as expected, "
+                            : "named otherwise, ";
+                    seen += readPageFile(file.address()) == "deep\r\n" ? "read; " : "not read; ";
+                }
+                ::chmod(locked.c_str(), 0755);
+            }
+            std::fprintf(stderr, "[seen] %s\n", seen.c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[seen\\] no error, no error, named as expected, read; no error, no error, named as "
+        "expected, read; \n");
 }

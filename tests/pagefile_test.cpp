@@ -35,19 +35,15 @@ TEST_F(PageFileTest, WritingReplacesALongerFile) {
     EXPECT_EQ(fileBytes(), "y\r\n");
 }
 
-TEST_F(PageFileTest, ShowPageSendsTheDisplayToTheFileOfTheDirectoryReadNow) {
+TEST_F(PageFileTest, ShowPageSendsTheDisplayToTheFileWithThePagesName) {
     RecordingDisplay display;
-    fs::path current = directory;
-    PageFile file([&](std::error_code&) { return current; });
-    file.setDisplay(&display);
-    ReportPage report(file);
+    auto report = page(&display);
     report.showPage("Страница");
-    current = directory / "elsewhere";
     report.showPage("Другая страница");
     ASSERT_EQ(display.requests.size(), 2u);
     EXPECT_EQ(display.names, (std::vector<std::string>{"Страница", "Другая страница"}));
     EXPECT_EQ(display.requests[0], directory / "tester.html");
-    EXPECT_EQ(display.requests[1], directory / "elsewhere" / "tester.html");
+    EXPECT_EQ(display.requests[1], directory / "tester.html");
     EXPECT_TRUE(display.requests[0].is_absolute());
 }
 
@@ -79,15 +75,6 @@ TEST_F(PageFileTest, AFullDiskIsAStreamWriteError) {
     } catch (const KervisError& error) {
         EXPECT_STREQ(error.what(), "Stream write error");
     }
-}
-
-TEST_F(PageFileTest, ARemovedCurrentDirectoryFailsBothOperations) {
-    PageFile file([](std::error_code& error) {
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-        return fs::path();
-    });
-    ReportPage report(file);
-    EXPECT_THROW(report.showPage("Страница"), KervisError);
 }
 
 TEST(ErrorBoxText, AFullStopFollowsALastCharacterAfterTheDot) {

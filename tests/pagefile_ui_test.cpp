@@ -6,6 +6,8 @@
 #include "desktop/widgets/entrywindow.h"
 #include "desktop/widgets/pageview.h"
 #include "desktop/widgets/testwindow.h"
+#include "environmentvalue_posix.h"
+#include "otheruser_posix.h"
 #include "rules/bank/questionbank.h"
 #include "rules/common/cp1251.h"
 #include "startanew_posix.h"
@@ -13,6 +15,7 @@
 #include "uifixture.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTextDocument>
 #include <cstdio>
@@ -20,16 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t kOtherUser = 65534;
 
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -55,10 +56,6 @@ protected:
     PageView* view() { return control<PageView>(app().testWindow(), "test"); }
     QString shownText() { return view()->toPlainText().trimmed(); }
 };
-
-#define SKIP_UNLESS_ROOT()                                                                         \
-    if (::geteuid() != 0)                                                                          \
-    GTEST_SKIP() << "needs root: only root can make a file or link that belongs to another user"
 
 } // namespace
 
@@ -136,8 +133,7 @@ TEST_F(PageFileUiTest, AStartInAFolderTheUserCannotWriteWritesThePageInTheUsersO
                     if (::chown(made.c_str(), kOtherUser, kOtherUser) != 0)
                         std::abort();
                 }
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
-                    ::setuid(kOtherUser) != 0)
+                if (!becomeOtherUser())
                     std::abort();
             }
             // Not even its owner may write it.
@@ -169,6 +165,14 @@ TEST_F(PageFileUiTest, AStartInAFolderTheUserCannotWriteWritesThePageInTheUsersO
                             : "";
             }
             seen += fs::exists(locked / "tester.html") ? ", a page in the folder" : "";
+            const auto* note = control<QLabel>(app().testWindow(), "pageFolderNote");
+            seen +=
+                note != nullptr && note->isVisible() &&
+                        note->text().toStdString() == "Страница теста сохраняется в " +
+                                                          page.string() + ", потому что в папку " +
+                                                          locked.string() + " нельзя записывать."
+                    ? ", the window says where"
+                    : ", the window does not say where";
             // The child ends without the fixture's cleanup.
             ::chmod(locked.c_str(), 0755);
             std::error_code ignored;
@@ -180,7 +184,51 @@ TEST_F(PageFileUiTest, AStartInAFolderTheUserCannotWriteWritesThePageInTheUsersO
         ::testing::ExitedWithCode(0),
         "kervistest: /.*/locked: папка недоступна для записи; tester\\.html будет в "
         "/.*/run/kervistest\n(.*\n)*\\[seen\\] no box, the first question, its page in the "
-        "user's folder, on screen\n");
+        "user's folder, on screen, the window says where\n");
+}
+
+// Another user's tester.html in a folder where everyone may make names, as
+// /tmp: the page file never writes through it, so start-up sends the page to
+// the user's own folder, as from a folder the user may not write.
+TEST_F(PageFileUiTest, AnotherUsersPageInASharedFolderSendsThePageToTheUsersOwn) {
+    SKIP_UNLESS_ROOT("a file of another user");
+    const fs::path shared = folder() / "shared";
+    const fs::path runtime = folder() / "run";
+    fs::create_directory(shared);
+    fs::create_directory(runtime);
+    ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    ASSERT_TRUE(asOtherUser([&] {
+        std::ofstream(shared / "tester.html") << "planted";
+        return fs::exists(shared / "tester.html");
+    }));
+    const EnvironmentValue runtimeFolder("XDG_RUNTIME_DIR", runtime.string());
+    ASSERT_EQ(::chdir(shared.c_str()), 0);
+
+    ProgramSetup setup;
+    ::testing::internal::CaptureStderr();
+    setup.pageFolder = pagefolder::startUpFolder();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "kervistest: " + shared.string() +
+                        ": tester.html в этой папке принадлежит другому пользователю; "
+                        "tester.html будет в " +
+                        (runtime / "kervistest").string() + "\n");
+    ErrorRecorder errors;
+    startApp(setup);
+    click(app().entryWindow(), "Button1");
+    click(app().testWindow(), "next");
+    settle();
+    EXPECT_EQ(errors.messages, QStringList());
+    const fs::path page = runtime / "kervistest" / "tester.html";
+    const std::string question =
+        QuestionBank::builtIn().questionText(app().testWindow().runState().currentQuestion);
+    EXPECT_EQ(bytesOf(page), question + "\r\n");
+    EXPECT_EQ(view()->shownFile(), page);
+    EXPECT_EQ(bytesOf(shared / "tester.html"), "planted");
+    EXPECT_EQ(control<QLabel>(app().testWindow(), "pageFolderNote")->text().toStdString(),
+              "Страница теста сохраняется в " + page.string() + ", потому что в папке " +
+                  shared.string() + " уже есть tester.html другого пользователя.");
 }
 
 TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
@@ -198,7 +246,7 @@ TEST_F(PageFileUiTest, AFifoAsThePageFileDoesNotHangTheStart) {
 }
 
 TEST_F(PageFileUiTest, ALinkThatAnotherUserPlantedIsNotFollowed) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     const fs::path notes = folder() / "notes.txt";
     putBytes(notes, "my notes");
     fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
@@ -217,7 +265,7 @@ TEST_F(PageFileUiTest, ALinkThatAnotherUserPlantedIsNotFollowed) {
 }
 
 TEST_F(PageFileUiTest, TheViewShowsNoPageThatAnotherUserRewrote) {
-    SKIP_UNLESS_ROOT();
+    SKIP_UNLESS_ROOT("a file or link of another user");
     startApp();
     settle();
     ASSERT_TRUE(shownText().startsWith(QStringLiteral("После запуска приложения")));

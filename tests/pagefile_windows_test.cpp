@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 namespace {
 
 // tester.html held open by another program, as it opened it.
@@ -92,20 +94,62 @@ TEST_F(PageFileTest, AReaderThatNeverLetsGoFailsTheWrite) {
     EXPECT_EQ(fileBytes(), "old\r\n");
 }
 
-// A second name of a file of the user's, which any user who may write the
-// file can make: neither written through nor read.
-TEST_F(PageFileTest, AFileWithASecondNameIsTreatedAsAnotherUsersFile) {
-    const fs::path notes = directory / "notes.txt";
-    const fs::path file = directory / "tester.html";
-    putBytes(notes, "my notes");
-    ASSERT_TRUE(::CreateHardLinkW(file.c_str(), notes.c_str(), nullptr)) << ::GetLastError();
-    try {
-        writePageFile(file, {"page"});
-        FAIL() << "the second name was written through";
-    } catch (const KervisError& error) {
-        EXPECT_EQ(error.message(), "Cannot create file \"" + file.u8string() +
-                                       "\". tester.html belongs to another user");
+// Lets everyone add files to `folder`, as C:\Users\Public lets them.
+bool letEveryoneAddFiles(const fs::path& folder) {
+    wchar_t everyone[] = L"Everyone";
+    EXPLICIT_ACCESSW entry{};
+    entry.grfAccessPermissions = FILE_ADD_FILE | FILE_GENERIC_READ;
+    entry.grfAccessMode = GRANT_ACCESS;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = everyone;
+    PACL current = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::wstring name = folder.native();
+    if (::GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &current, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    PACL widened = nullptr;
+    const bool set = ::SetEntriesInAclW(1, &entry, current, &widened) == ERROR_SUCCESS &&
+                     ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, widened, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(widened);
+    ::LocalFree(descriptor);
+    return set;
+}
+
+// A second name of a file, which anyone who may write the file can make: in a
+// folder where others may add files, neither written through nor read; in a
+// folder of the user's alone the user's own, a backup made with mklink /h,
+// say, and written as any file.
+TEST_F(PageFileTest, ASecondNameIsRefusedOnlyWhereOthersMayMakeNames) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "a folder everyone may add files to" : "a folder of the user's");
+        const fs::path folder = directory / (shared ? "shared" : "own");
+        fs::create_directory(folder);
+        if (shared) {
+            ASSERT_TRUE(letEveryoneAddFiles(folder));
+        }
+        const fs::path notes = folder / "notes.txt";
+        const fs::path file = folder / "tester.html";
+        putBytes(notes, "my notes");
+        ASSERT_TRUE(::CreateHardLinkW(file.c_str(), notes.c_str(), nullptr)) << ::GetLastError();
+        if (shared) {
+            try {
+                writePageFile(file, {"page"});
+                FAIL() << "the second name was written through";
+            } catch (const KervisError& error) {
+                EXPECT_EQ(error.message(),
+                          "Cannot create file \"" + file.u8string() +
+                              "\". tester.html has a second name, in a folder where other users "
+                              "may make names");
+            }
+            EXPECT_EQ(bytesOf(notes), "my notes");
+            EXPECT_EQ(readPageFile(file), std::nullopt);
+        } else {
+            EXPECT_NO_THROW(writePageFile(file, {"page"}));
+            EXPECT_EQ(bytesOf(notes), "page\r\n") << "one file under both names";
+            EXPECT_EQ(readPageFile(file), "page\r\n");
+        }
     }
-    EXPECT_EQ(bytesOf(notes), "my notes");
-    EXPECT_EQ(readPageFile(file), std::nullopt);
 }

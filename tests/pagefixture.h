@@ -47,5 +47,6 @@ protected:
 
     TempFolder folder_;
     fs::path directory = folder_.path();
-    PageFile file{[this](std::error_code&) { return directory; }};
+    // The page in the fixture's folder, held from the start of each test.
+    PageFile file{directory};
 };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The user's own folder for the page on a POSIX system, from the real
 // environment and folders: which one is taken, and that it is made private.
+#include "environmentvalue_posix.h"
+#include "otheruser_posix.h"
 #include "pagefixture.h"
 #include "system/pagefile/pagefolder.h"
 #include "system/pagefile/pagefolder_system.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -13,31 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An environment variable set, or unset, while it lives.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* saved = std::getenv(name))
-            saved_ = saved;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentValue() {
-        if (saved_)
-            ::setenv(name_, saved_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 unsigned modeOf(const fs::path& folder) {
     struct stat status {};
@@ -128,5 +106,55 @@ TEST_F(PageFileTest, ThePosixUsersFolderIsMadePrivateWhereTheRulesPointToIt) {
         if (c.parentMade) {
             EXPECT_EQ(modeOf(chosen.parent_path()), 0700u);
         }
+    }
+}
+
+// Another user's tester.html, a file or a link of theirs, counts only where
+// others may make names.
+TEST_F(PageFileTest, AnotherUsersPageCountsInAFolderOthersMayWrite) {
+    SKIP_UNLESS_ROOT("a file or link of another user");
+    enum class Page { None, Own, OthersFile, OthersLink, OthersDeviceLink, GivenToOther };
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        Page page;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"sticky, everyone may write, as /tmp: another user's file", 01777, Page::OthersFile, true},
+        {"everyone may write: another user's link", 0777, Page::OthersLink, true},
+        {"the same folder: the user's own file", 01777, Page::Own, false},
+        {"the same folder: no page", 01777, Page::None, false},
+        {"another user's link, to a device too", 01777, Page::OthersDeviceLink, true},
+        {"a folder of the user's alone: a file given to another user", 0755, Page::GivenToOther,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = directory / std::to_string(&c - cases);
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const fs::path page = folder / "tester.html";
+        switch (c.page) {
+        case Page::None:
+            break;
+        case Page::Own:
+            std::ofstream(page) << "own";
+            break;
+        case Page::OthersFile:
+            ASSERT_TRUE(asOtherUser([&] { return bool(std::ofstream(page) << "planted"); }));
+            break;
+        case Page::OthersLink:
+            ASSERT_TRUE(asOtherUser([&] { return ::symlink("/etc/hostname", page.c_str()) == 0; }));
+            break;
+        case Page::OthersDeviceLink:
+            ASSERT_TRUE(asOtherUser([&] { return ::symlink("/dev/null", page.c_str()) == 0; }));
+            break;
+        case Page::GivenToOther:
+            std::ofstream(page) << "given";
+            ASSERT_EQ(::chown(page.c_str(), kOtherUser, kOtherUser), 0);
+            break;
+        }
+        EXPECT_EQ(pagefolder::holdsAnotherUsersPage(folder), c.counts);
     }
 }

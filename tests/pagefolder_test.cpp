@@ -7,29 +7,30 @@
 
 namespace fs = std::filesystem;
 
-TEST(PageFolderTest, OnlyAFolderThatGivesWayAndCannotBeWrittenGivesWayToTheUsersOwn) {
-    const fs::path current = fs::path("C:") / "Program Files" / "Kervistest";
-    const fs::path profile = fs::path("C:") / "Users" / "ivan";
+TEST(PageFolderTest, ThePageMovesOnlyFromAFolderThatCannotTakeIt) {
+    using pagefolder::Move;
     struct Case {
         const char* what;
         bool givesWay;
         bool isWritable;
-        fs::path usersOwn;
-        fs::path chosen;
+        bool holdsAnotherUsersPage;
+        Move why;
     };
     const Case cases[] = {
         {"the installed copy started in its folder; on POSIX any folder the user may not write",
-         true, false, profile, profile},
-        {"the zip's copy, unpacked where the user may write", true, true, profile, current},
+         true, false, false, Move::FolderNotWritable},
+        {"the zip's copy, unpacked where the user may write", true, true, false, Move::Stay},
         {"on Windows another folder the user may not write: its error is the user's to see", false,
-         false, profile, current},
-        {"the Start-menu entry's folder", false, true, profile, current},
-        {"no folder of the user's to go to", true, false, fs::path(), current},
+         false, false, Move::Stay},
+        {"the Start-menu entry's folder", false, true, false, Move::Stay},
+        {"another user's tester.html in a folder others may write, such as /tmp", true, true, true,
+         Move::AnotherUsersPage},
+        {"the same in any folder on Windows", false, true, true, Move::AnotherUsersPage},
+        {"the same where the user may not write either", true, false, true, Move::AnotherUsersPage},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(pagefolder::choose(current, c.givesWay, c.isWritable, c.usersOwn), c.chosen)
+    for (const Case& c : cases)
+        EXPECT_EQ(pagefolder::whyMove(c.givesWay, c.isWritable, c.holdsAnotherUsersPage), c.why)
             << c.what;
-    }
 }
 
 // The XDG base directory rules: the runtime folder when it is sound, the
@@ -69,8 +70,21 @@ TEST(PageFolderTest, ThePosixUsersFolderIsTheRuntimeFolderOrElseTheCacheFolder) 
         EXPECT_EQ(pagefolder::usersOwnFolderOf(c.folders), c.chosen) << c.what;
 }
 
-TEST(PageFolderTest, TheLineOnStandardErrorNamesBothFolders) {
-    EXPECT_EQ(pagefolder::movedPageLine("/", "/run/user/1000/kervistest"),
+TEST(PageFolderTest, TheLinesNameBothFoldersAndWhy) {
+    using pagefolder::Move;
+    EXPECT_EQ(pagefolder::movedPageLine(Move::FolderNotWritable, "/", "/run/user/1000/kervistest"),
               "kervistest: /: папка недоступна для записи; tester.html будет в "
               "/run/user/1000/kervistest\n");
+    EXPECT_EQ(
+        pagefolder::movedPageLine(Move::AnotherUsersPage, "/tmp", "/run/user/1000/kervistest"),
+        "kervistest: /tmp: tester.html в этой папке принадлежит другому пользователю; "
+        "tester.html будет в /run/user/1000/kervistest\n");
+    EXPECT_EQ(pagefolder::movedPageNote(Move::FolderNotWritable, "/",
+                                        "/run/user/1000/kervistest/tester.html"),
+              "Страница теста сохраняется в /run/user/1000/kervistest/tester.html, потому что в "
+              "папку / нельзя записывать.");
+    EXPECT_EQ(pagefolder::movedPageNote(Move::AnotherUsersPage, "/tmp",
+                                        "/run/user/1000/kervistest/tester.html"),
+              "Страница теста сохраняется в /run/user/1000/kervistest/tester.html, потому что в "
+              "папке /tmp уже есть tester.html другого пользователя.");
 }

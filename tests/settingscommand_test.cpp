@@ -5,22 +5,21 @@
 #include "programcommand.h"
 #include "rules/access/curatorcheck.h"
 #include "rules/common/version.h"
+#include "settingsfixture.h"
 #include "system/secrets/curatorsecrets.h"
 #include "system/settingsfile/deploymentsettings.h"
+#include "terminalsession_posix.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,195 +83,25 @@ std::vector<std::string> environmentWithHome(const std::string& home) {
     return environment;
 }
 
-// The command on a pseudo-terminal of its own, either as the session's only
-// process or as a job of a small shell. The shell stands in for bash: when the
-// job stops it reports whether the terminal still had echo off, puts the
-// terminal back as a shell keeps it (echo on), and continues the job in the
-// foreground, as `fg` does.
-class TerminalSession {
-public:
-    // `extraEnvironment` holds "NAME=value" entries; with `closedErrorPipe`
-    // standard error is a pipe whose reader has gone, as when the command's
-    // messages are piped into a program that ended.
-    TerminalSession(const std::string& home, bool underShell,
-                    const std::vector<std::string>& extraEnvironment = {},
-                    bool closedErrorPipe = false) {
-        std::vector<std::string> environment = environmentWithHome(home);
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> envp;
-        envp.reserve(environment.size() + 1);
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> command = programCommand(kCommand);
-        std::vector<char*> argv;
-        argv.reserve(command.size() + 1);
-        for (std::string& word : command)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-
-        child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (child_ == 0) {
-            int errorPipe[2];
-            if (closedErrorPipe && pipe(errorPipe) == 0) {
-                dup2(errorPipe[1], STDERR_FILENO);
-                close(errorPipe[0]);
-                close(errorPipe[1]);
-            }
-            if (!underShell) {
-                execve(argv[0], argv.data(), envp.data());
-                _exit(127);
-            }
-            runShell(argv.data(), envp.data());
-        }
-        if (child_ < 0)
-            ADD_FAILURE() << "forkpty: " << std::strerror(errno);
-    }
-
-    ~TerminalSession() {
-        if (child_ > 0)
-            finish();
-        else if (terminal_ >= 0)
-            close(terminal_);
-    }
-
-    // Reads what the terminal shows until `text` appears after what was
-    // already waited for; false when it does not within the time left.
-    bool waitFor(const std::string& text) {
-        std::size_t at;
-        while ((at = shown_.find(text, seen_)) == std::string::npos) {
-            if (!readSome())
-                return false;
-        }
-        seen_ = at + text.size();
-        return true;
-    }
-
-    void type(const std::string& text) {
-        EXPECT_EQ(write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-
-    // Waits until the terminal's echo is off, as the command sets it.
-    bool waitForEchoOff() {
-        while (std::chrono::steady_clock::now() < deadline_) {
-            struct termios modes {};
-            if (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) == 0)
-                return true;
-            readSome();
-        }
-        return false;
-    }
-
-    // Reads the rest, then waits for the command's end; its exit code.
-    int finish() {
-        while (readSome()) {
-        }
-        close(terminal_);
-        return waitForEnd();
-    }
-
-    // Waits for the command's end without closing the terminal, which then
-    // still shows the modes the command left; the signal that ended it, or 0.
-    int waitForSignalledEnd() { return waitForEnd(false); }
-
-    // Reads the rest and waits for the command's end, the terminal still
-    // open with the modes the command left; its exit code.
-    int finishLeavingTheTerminalOpen() {
-        while (readSome()) {
-        }
-        // A command still waiting for input when the time is up ends here.
-        if (std::chrono::steady_clock::now() >= deadline_)
-            kill(child_, SIGKILL);
-        return waitForEnd();
-    }
-
-    bool echoIsOn() const {
-        struct termios modes {};
-        return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
-    }
-
-    const std::string& shown() const { return shown_; }
-
-private:
-    // Runs in the forked child: only calls that are safe after fork.
-    [[noreturn]] static void runShell(char** argv, char** envp) {
-        struct termios shellModes {};
-        tcgetattr(STDIN_FILENO, &shellModes);
-        const pid_t job = fork();
-        if (job == 0) {
-            setpgid(0, 0);
-            signal(SIGTTOU, SIG_IGN);
-            tcsetpgrp(STDIN_FILENO, getpid());
-            signal(SIGTTOU, SIG_DFL);
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
-        setpgid(job, job);
-        // The shell sets the terminal while the job is its foreground.
-        signal(SIGTTOU, SIG_IGN);
-        for (;;) {
-            int status = 0;
-            if (waitpid(job, &status, WUNTRACED) < 0)
-                _exit(126);
-            if (!WIFSTOPPED(status))
-                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
-            struct termios modes {};
-            tcgetattr(STDIN_FILENO, &modes);
-            const char* note =
-                (modes.c_lflag & ECHO) ? "\n[stopped, echo on]\n" : "\n[stopped, echo off]\n";
-            // A shell that cannot report the stop ends, and the test with it.
-            if (write(STDOUT_FILENO, note, std::strlen(note)) < 0)
-                _exit(124);
-            tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-            kill(-job, SIGCONT);
-        }
-    }
-
-    // The exit code, or -1 for a signal; with `exitCode` false the signal, or 0.
-    int waitForEnd(bool exitCode = true) {
-        int status = 0;
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        if (!exitCode)
-            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // False once the command has closed the terminal or the time is up.
-    bool readSome() {
-        pollfd ready{terminal_, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0)
-            return std::chrono::steady_clock::now() < deadline_;
-        char buffer[512];
-        const ssize_t got = read(terminal_, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        shown_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int terminal_ = -1;
-    pid_t child_ = -1;
-    std::string shown_;
-    std::size_t seen_ = 0;
-    const std::chrono::steady_clock::time_point deadline_ =
-        std::chrono::steady_clock::now() + std::chrono::seconds(30);
-};
-
-class SettingsCommandTest : public ::testing::Test {
+// The command's own folder for the user's file is the fixture's: the
+// program's reading in the test goes there too, never to the machine's files.
+class SettingsCommandTest : public SettingsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        ASSERT_TRUE(system_.isValid());
-        // The program's reading goes to these directories too, never to the
-        // machine's own files.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, system_.path());
+    QString otherFile() const {
+        return QDir(userFolder()).filePath(QStringLiteral("elsewhere/deploy.ini"));
     }
 
-    // The user's file, where the command writes by default.
-    QString userFile() const { return home_.filePath(QStringLiteral("Kervistest/kervistest.ini")); }
-    QString otherFile() const { return home_.filePath(QStringLiteral("elsewhere/deploy.ini")); }
+    // The command on a terminal of its own, its environment this process's
+    // with `extra` added.
+    TerminalSession::Options onTerminal(const std::vector<std::string>& extra = {},
+                                        bool underShell = false, bool closedErrorPipe = false) {
+        TerminalSession::Options options;
+        options.environment = environmentWithHome(userFolder().toStdString());
+        options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+        options.underShell = underShell;
+        options.closedErrorPipe = closedErrorPipe;
+        return options;
+    }
 
     // The command with its standard input, output and error on pipes: the
     // input written whole, then closed, and everything it wrote read until
@@ -280,7 +109,7 @@ protected:
     // nothing under Debian 12's qemu-user (Qt asks clone() for a pidfd).
     CommandRun run(const QStringList& arguments, const std::string& input,
                    const Launch& launch = {}) {
-        std::vector<std::string> environment = environmentWithHome(home_.path().toStdString());
+        std::vector<std::string> environment = environmentWithHome(userFolder().toStdString());
         for (const QString& entry : launch.environment) {
             const std::string text = entry.toStdString();
             const std::string name = text.substr(0, text.find('=') + 1);
@@ -393,7 +222,7 @@ protected:
     // The command on a terminal of its own: waits for each prompt, then types
     // the reply and Enter. Returns all the terminal showed.
     CommandRun runOnTerminal(const std::vector<std::pair<std::string, std::string>>& dialogue) {
-        TerminalSession session(home_.path().toStdString(), false);
+        TerminalSession session(programCommand(kCommand), onTerminal());
         answer(session, dialogue);
         CommandRun result;
         result.exitCode = session.finish();
@@ -442,9 +271,6 @@ protected:
         EXPECT_FALSE(secrets.matches(CuratorSecret::AccessPrefixA, kPrefixB));
         EXPECT_FALSE(secrets.matches(CuratorSecret::MasterCode, ""));
     }
-
-    QTemporaryDir home_;
-    QTemporaryDir system_;
 };
 
 TEST_F(SettingsCommandTest, ScriptedInputWritesTheUsersFile) {
@@ -600,7 +426,7 @@ TEST_F(SettingsCommandTest, OnATerminalADifferentRepeatWritesNothing) {
 TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) {
     // Qt's system scope is the first folder of XDG_CONFIG_DIRS, so nothing
     // here touches /etc.
-    const QString configDirs = system_.filePath(QStringLiteral("xdg"));
+    const QString configDirs = QDir(systemFolder()).filePath(QStringLiteral("xdg"));
     const QString folder = configDirs + QStringLiteral("/Kervistest");
     const QString file = folder + QStringLiteral("/kervistest.ini");
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
@@ -629,7 +455,7 @@ TEST_F(SettingsCommandTest, TheSystemFileIsReadableByEveryUserWhateverTheUmask) 
 // `sudo kervistest-settings --file /etc/xdg/Kervistest/kervistest.ini` names
 // the system's file by its path: every user's program must read it there.
 TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
-    const QString configDirs = system_.filePath(QStringLiteral("xdg"));
+    const QString configDirs = QDir(systemFolder()).filePath(QStringLiteral("xdg"));
     const QString folder = configDirs + QStringLiteral("/Kervistest");
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, configDirs);
     for (const QString& name : {QStringLiteral("kervistest.ini"), QStringLiteral("other.ini")}) {
@@ -650,7 +476,7 @@ TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
 // The probe notes the file's mode at every chmod, Qt's own included: at none
 // of them may others have been able to read it.
 TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
-    const QString log = home_.filePath(QStringLiteral("chmod.log"));
+    const QString log = QDir(userFolder()).filePath(QStringLiteral("chmod.log"));
     for (const bool ownFile : {false, true}) {
         const QString file = ownFile ? otherFile() : userFile();
         for (const mode_t umask : {0022, 0}) {
@@ -726,7 +552,7 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TerminalSession session(home_.path().toStdString(), false, c.environment);
+        TerminalSession session(programCommand(kCommand), onTerminal(c.environment));
         for (const auto& [prompt, keys] : c.keys) {
             ASSERT_TRUE(session.waitFor(prompt)) << session.shown();
             // The command has turned echo off: what it leaves at the end is its own doing.
@@ -774,7 +600,7 @@ TEST_F(SettingsCommandTest, AFullDiskIsNamedAndTheOldFileStaysWhole) {
 
 // Ctrl+Z, then fg: the secrets typed after it must not show.
 TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAgain) {
-    TerminalSession session(home_.path().toStdString(), true);
+    TerminalSession session(programCommand(kCommand), onTerminal({}, true));
     ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
     ASSERT_TRUE(session.waitForEchoOff());
     session.type("\x1A"); // the terminal's suspend character
@@ -797,10 +623,11 @@ TEST_F(SettingsCommandTest, AStopRestoresTheTerminalAndTheContinueTurnsEchoOffAg
 // Ctrl+C at the worst moment, the instant echo has gone off: the terminal
 // must still get its echo back before the command ends.
 TEST_F(SettingsCommandTest, AnInterruptRightAfterEchoGoesOffStillRestoresIt) {
-    TerminalSession session(home_.path().toStdString(), false,
-                            {std::string("LD_PRELOAD=") + kInterruptProbe,
-                             // Under AddressSanitizer the probe comes first all the same.
-                             "ASAN_OPTIONS=verify_asan_link_order=0"});
+    TerminalSession session(
+        programCommand(kCommand),
+        onTerminal({std::string("LD_PRELOAD=") + kInterruptProbe,
+                    // Under AddressSanitizer the probe comes first all the same.
+                    "ASAN_OPTIONS=verify_asan_link_order=0"}));
     EXPECT_EQ(session.waitForSignalledEnd(), SIGINT);
     EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
 }
@@ -808,7 +635,7 @@ TEST_F(SettingsCommandTest, AnInterruptRightAfterEchoGoesOffStillRestoresIt) {
 // The prompts go to standard error; a reader of it that has gone must not
 // leave the terminal without echo.
 TEST_F(SettingsCommandTest, AClosedErrorPipeStillRestoresTheTerminal) {
-    TerminalSession session(home_.path().toStdString(), false, {}, true);
+    TerminalSession session(programCommand(kCommand), onTerminal({}, false, true));
     EXPECT_EQ(session.waitForSignalledEnd(), SIGPIPE);
     EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
     EXPECT_FALSE(QFile::exists(userFile())) << "nothing is written";

@@ -27,10 +27,16 @@ file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}")
 set(_named "")
 
+# How many hexadecimal digits of the SHA-256 name a file, and the pattern of
+# such a name as the pages' scripts and the service worker find it
+# (@NAMED_BY_CONTENT@, the digits its first group).
+set(_digits 8)
+set(NAMED_BY_CONTENT "\\.([0-9a-f]{${_digits}})\\.[a-z]+$")
+
 # Writes `content` as OUT_DIR/STEM.<digest>.EXT and gives that name in `out`.
 function(_site_write_named stem ext content out)
     string(SHA256 digest "${content}")
-    string(SUBSTRING "${digest}" 0 8 digest)
+    string(SUBSTRING "${digest}" 0 ${_digits} digest)
     set(name "${stem}.${digest}.${ext}")
     file(WRITE "${OUT_DIR}/${name}" "${content}")
     set(${out} "${name}" PARENT_SCOPE)
@@ -39,7 +45,7 @@ endfunction()
 # The same for a file whose bytes CMake's strings may not hold (the .wasm).
 function(_site_copy_named file stem ext out)
     file(SHA256 "${file}" digest)
-    string(SUBSTRING "${digest}" 0 8 digest)
+    string(SUBSTRING "${digest}" 0 ${_digits} digest)
     set(name "${stem}.${digest}.${ext}")
     file(COPY_FILE "${file}" "${OUT_DIR}/${name}")
     set(${out} "${name}" PARENT_SCOPE)
@@ -69,6 +75,7 @@ _site_copy_named("${ICON}" icon svg ICON_FILE)
 file(READ "${SOURCE_DIR}/style.css" style)
 _site_write_named(style css "${style}" STYLE)
 file(READ "${SOURCE_DIR}/shared.js" shared)
+string(CONFIGURE "${shared}" shared @ONLY)
 _site_write_named(shared js "${shared}" SHARED_SCRIPT)
 list(APPEND _named "${ICON_FILE}" "${STYLE}" "${SHARED_SCRIPT}")
 
@@ -113,7 +120,7 @@ endforeach()
 # The build: the pages as they are and every file they name.
 list(JOIN _named "\n" _named_text)
 string(SHA256 BUILD "${_page_texts}${_named_text}")
-string(SUBSTRING "${BUILD}" 0 8 BUILD)
+string(SUBSTRING "${BUILD}" 0 ${_digits} BUILD)
 foreach(page IN LISTS _pages)
     string(REPLACE "@BUILD@" "${BUILD}" page_text "${_page_${page}}")
     file(WRITE "${OUT_DIR}/${page}" "${page_text}")

@@ -4,6 +4,7 @@
 #include "desktop/app/regionalsettings.h"
 #include "desktop/app/windowflow.h"
 #include "desktop/ui/designlayout.h"
+#include "system/pagefile/filesizesignal.h"
 #include "system/pagefile/pagefolder.h"
 #include "system/secrets/curatorsecrets.h"
 #include "system/settingsfile/deploymentsettings.h"
@@ -11,6 +12,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Before the first write of any kind, the answer to --version included: a
+    // write past a file-size limit fails instead of ending the program.
+    filesizesignal::ignore();
     if (const std::optional<int> status = handleCommandLine(argc, argv))
         return *status;
     // No display ends the program with one line, not with Qt's abort.

@@ -45,9 +45,7 @@ private:
 WindowFlow::WindowFlow(ProgramSetup setup, std::function<void()> terminate)
     : terminate_(std::move(terminate)), setup_(std::move(setup)),
       curatorCheck_(setup_.curatorSecrets, setup_.localClock, setup_.decimalSeparator),
-      pageFile_(setup_.pageFolder
-                    ? PageFile([folder = *setup_.pageFolder](std::error_code&) { return folder; })
-                    : PageFile()),
+      pageFile_(setup_.pageFolder ? PageFile(setup_.pageFolder->folder) : PageFile()),
       testRun_(QuestionBank::builtIn(), pageFile_, setup_.random, setup_.clock) {
     // A page that meets the file-size limit is a short write and its error,
     // not the end of the program and of the result code on screen.
@@ -80,6 +78,8 @@ void WindowFlow::completeStartUp() {
     if (!testWindow_) {
         testWindow_ = std::make_unique<TestWindow>(testRun_, curatorCheck_, setup_.curatorTools);
         connectTestWindow();
+        if (setup_.pageFolder)
+            testWindow_->showPageFolderNote(QString::fromStdString(setup_.pageFolder->note));
         // The introduction page that start-up showed loads into the view now.
         pageFile_.setDisplay(testWindow_->pageDisplay());
     }

@@ -5,8 +5,8 @@
 #include "rules/access/curatorcheck.h"
 #include "rules/testrun/testrun.h"
 #include "system/pagefile/pagefile.h"
+#include "system/pagefile/pagefolder.h"
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,8 +32,9 @@ struct ProgramSetup {
     RandomSource* random = nullptr;
     SeedClock clock = highResolutionClockReading;
     // The folder start-up chose for the page in place of the current
-    // directory; nothing for the current directory itself.
-    std::optional<std::filesystem::path> pageFolder;
+    // directory, held, and the test window's line about it; nothing for the
+    // current directory itself.
+    std::optional<pagefolder::MovedPage> pageFolder;
 };
 
 // The program's three windows, created once in start-up order and kept until

@@ -54,7 +54,7 @@ void PageView::loadRequestedFile() {
     // The file declares no character set: it is Windows-1251 text. A file that
     // cannot be read, or is no regular file, shows as a blank page.
     // Read as it was written: through the current directory when it is there.
-    const std::optional<std::string> bytes = readPageFile(shownFile_.file);
+    const std::optional<std::string> bytes = readPageFile(shownFile_);
     // The name first, so that a screen reader told of the new text finds the
     // view already named for it; setHtml tells it of the text.
     setAccessibleName(requestedName_);

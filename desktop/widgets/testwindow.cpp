@@ -50,6 +50,21 @@ PageDisplay* TestWindow::pageDisplay() {
     return pageView_;
 }
 
+void TestWindow::showPageFolderNote(const QString& note) {
+    if (pageFolderNote_ == nullptr) {
+        pageFolderNote_ = named(new QLabel(this), "pageFolderNote");
+        // Two lines fit below the buttons; the path in it can be selected
+        // and copied.
+        pageFolderNote_->setWordWrap(true);
+        pageFolderNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pageFolderNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        designlayout::placeControl(pageFolderNote_, 56, 274, 706, 28);
+    }
+    pageFolderNote_->setText(note);
+    pageFolderNote_->setToolTip(note);
+    pageFolderNote_->show();
+}
+
 void TestWindow::createControls(const CuratorCheck& curatorCheck, bool curatorTools) {
     // The options are created first so that they lead the tab order.
     createAnswerOptions();

@@ -33,6 +33,11 @@ public:
     // The page view, which the page file sends to the page.
     PageDisplay* pageDisplay();
 
+    // Shows, below the controls, the line that says where the page is when it
+    // is not in the current directory. Assistive technology reads it as the
+    // window's text.
+    void showPageFolderNote(const QString& note);
+
     const RunState& runState() const { return run_.state(); }
     const ReportPage& reportPage() const { return run_.page(); }
 
@@ -88,6 +93,7 @@ private:
     QLabel* ofLabel_ = nullptr;
     QLabel* questionTotalLabel_ = nullptr;
     QLabel* scoreLabel_ = nullptr;
+    QLabel* pageFolderNote_ = nullptr;
     QLineEdit* codeEdit_ = nullptr;
     QPushButton* analyseButton_ = nullptr;
     QPushButton* loginButton_ = nullptr;

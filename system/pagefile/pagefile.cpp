@@ -17,14 +17,11 @@ void throwStreamWriteError() {
 
 } // namespace pagefile
 
-PageFile::PageFile() : PageFile(processCurrentDirectory, Reach::ThroughCurrentDirectory) {}
+PageFile::PageFile() : PageFile(HeldFolder::currentDirectory()) {}
 
-PageFile::PageFile(DirectoryReader folder, Reach reach)
-    : folder_(std::move(folder)), reach_(reach) {}
+PageFile::PageFile(HeldFolder folder) : folder_(std::move(folder)) {}
 
-std::filesystem::path PageFile::processCurrentDirectory(std::error_code& error) {
-    return std::filesystem::current_path(error);
-}
+PageFile::PageFile(const std::filesystem::path& folder) : PageFile(HeldFolder::open(folder)) {}
 
 void PageFile::setDisplay(PageDisplay* display) {
     display_ = display;
@@ -34,31 +31,22 @@ void PageFile::setDisplay(PageDisplay* display) {
     }
 }
 
-PageAddress PageFile::address(std::error_code& error) const {
-    const std::filesystem::path folder = folder_(error);
-    // Without a readable folder the name alone is still tried, so the failure
-    // is the system's own.
-    if (error)
-        return {kFileName, kFileName};
-    if (reach_ == Reach::ThroughCurrentDirectory)
-        return {kFileName, folder / kFileName};
-    return {folder / kFileName, folder / kFileName};
+PageAddress PageFile::address() const {
+    // Without a name for the folder the name alone is all there is to show.
+    const std::filesystem::path absolute =
+        folder_.path().empty() ? std::filesystem::path(kFileName) : folder_.path() / kFileName;
+    return {kFileName, absolute, folder_};
 }
 
 void PageFile::write(const std::vector<std::string>& lines) {
-    std::error_code error;
-    writePageFile(address(error), lines);
+    writePageFile(address(), lines);
 }
 
 void PageFile::show(const std::string& name) {
-    std::error_code error;
-    const PageAddress page = address(error);
-    if (error)
-        throw KervisError(error.message());
     if (display_ != nullptr)
-        display_->navigate(page, name);
+        display_->navigate(address(), name);
     else
-        pendingAddress_ = PendingAddress{page, name};
+        pendingAddress_ = PendingAddress{address(), name};
 }
 
 void writePageFile(const PageAddress& page, const std::vector<std::string>& lines) {
@@ -66,5 +54,9 @@ void writePageFile(const PageAddress& page, const std::vector<std::string>& line
 }
 
 void writePageFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    writePageFile(PageAddress{file, file}, lines);
+    writePageFile(PageAddress{file, file, {}}, lines);
+}
+
+std::optional<std::string> readPageFile(const std::filesystem::path& file) {
+    return readPageFile(PageAddress{file, file, {}});
 }

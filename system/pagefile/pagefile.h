@@ -4,21 +4,56 @@
 #include "rules/page/reportpage.h"
 
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
+
+// The folder that holds the page: the process's current directory, which the
+// process itself holds, or a folder held open by a handle of its own from the
+// moment it is taken, so that nothing done to its name or to the folders
+// above it can send the page elsewhere. It is named once, when it is taken,
+// and never again: a press names the page without asking the system for the
+// current directory, which may fail where it lies deep below a folder the
+// user may enter but not list.
+class HeldFolder {
+public:
+    // The current directory, unnamed.
+    HeldFolder() = default;
+    // The current directory, named now; unnamed when the system cannot name it.
+    static HeldFolder currentDirectory();
+    // `folder`, opened now and held. Throws KervisError "Cannot create file
+    // "<folder>/tester.html". <reason>" when it cannot be opened.
+    static HeldFolder open(const std::filesystem::path& folder);
+
+    // Its absolute path as it was when it was taken; empty when unnamed.
+    const std::filesystem::path& path() const { return path_; }
+    bool isCurrentDirectory() const { return handle_ == nullptr; }
+
+    // The system's handle of a folder held open (pagefile_posix.cpp,
+    // pagefile_windows.cpp).
+    struct Handle;
+    const Handle* handle() const { return handle_.get(); }
+
+private:
+    HeldFolder(std::filesystem::path path, std::shared_ptr<const Handle> handle)
+        : path_(std::move(path)), handle_(std::move(handle)) {}
+
+    std::filesystem::path path_;
+    std::shared_ptr<const Handle> handle_;
+};
 
 // The page file as it is reached and as it is named.
 struct PageAddress {
-    // What the system opens. In the current directory it is the name
-    // "tester.html" alone: the file is then reached through the directory
-    // itself, at any depth, and nothing done to the folders above it can send
-    // it elsewhere.
+    // What the system opens, from `folder`: in the program the name
+    // "tester.html" alone, so that the file is reached through the folder
+    // itself, at any depth.
     std::filesystem::path file;
-    // Its absolute path, which names it to the user and in an error.
+    // Its absolute path, which names it to the user and in an error; the name
+    // alone where the folder has none.
     std::filesystem::path absoluteFile;
+    HeldFolder folder{};
 };
 
 // Whatever displays the page file: it is told the file's address and the
@@ -31,47 +66,31 @@ public:
 };
 
 // The page on the desktop: "tester.html" in the current directory, or in a
-// folder chosen in its place, read anew at every write and every show, and
-// the display sent to it.
+// folder chosen in its place, and the display sent to it.
 class PageFile : public PageOutput {
 public:
-    // Reads the page's folder; sets the error and returns an empty path when it
-    // cannot be read (for example once it has been removed).
-    using DirectoryReader = std::function<std::filesystem::path(std::error_code&)>;
-
-    // How the folder is reached.
-    enum class Reach {
-        // By the path the reader gives: a folder chosen in place of the
-        // current directory, or a test's.
-        ByPath,
-        // The reader gives the current directory's path, which only names the
-        // file: it is created and opened through the directory itself.
-        ThroughCurrentDirectory,
-    };
-
     static constexpr const char* kFileName = "tester.html";
 
-    // The page in the current directory.
+    // The page in the current directory, named now.
     PageFile();
-    explicit PageFile(DirectoryReader folder, Reach reach = Reach::ByPath);
+    explicit PageFile(HeldFolder folder);
+    // The page in `folder`, held from now on; throws as HeldFolder::open does.
+    explicit PageFile(const std::filesystem::path& folder);
 
     // A page shown while no display was attached is sent to the display now.
     void setDisplay(PageDisplay* display);
 
     // Creates "tester.html" anew with the lines.
     void write(const std::vector<std::string>& lines) override;
-    // Sends the display to "tester.html" of the folder, read now; without a
-    // display the address waits for one. Throws KervisError with the system's
-    // text when the folder cannot be read.
+    // Sends the display to "tester.html" of the folder; without a display the
+    // address waits for one.
     void show(const std::string& name) override;
 
-    static std::filesystem::path processCurrentDirectory(std::error_code& error);
+    const HeldFolder& folder() const { return folder_; }
+    PageAddress address() const;
 
 private:
-    PageAddress address(std::error_code& error) const;
-
-    DirectoryReader folder_;
-    Reach reach_;
+    HeldFolder folder_;
     PageDisplay* display_ = nullptr;
     struct PendingAddress {
         PageAddress page;
@@ -91,6 +110,8 @@ void writePageFile(const PageAddress& page, const std::vector<std::string>& line
 // The same for a file reached and named by one path.
 void writePageFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
-// The bytes of `file` when it is a regular file of the user's own; nothing
-// otherwise (a device, a FIFO, another user's file, no file at all).
+// The bytes of the page's file when it is a regular file of the user's own;
+// nothing otherwise (a device, a FIFO, another user's file, no file at all).
+std::optional<std::string> readPageFile(const PageAddress& page);
+// The same for a file reached by its path.
 std::optional<std::string> readPageFile(const std::filesystem::path& file);

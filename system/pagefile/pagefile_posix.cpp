@@ -5,18 +5,27 @@
 #include "pagefile_system.h"
 
 #include "rules/common/utf8.h"
+#include "system/pagefile/sharedfolder.h"
+#include "system/posix/descriptor.h"
+#include "system/posix/ownlinks.h"
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+struct HeldFolder::Handle {
+    posix::Descriptor fd;
+};
 
 namespace {
 
@@ -57,199 +66,62 @@ std::string systemErrorText(int error) {
     return systemText(std::strerror(error));
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Hands the descriptor over; this one then holds none.
-    int release() { return std::exchange(fd_, -1); }
-    // Closes now; false when the close reports an error.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using posix::Descriptor;
 
 // How `file` was opened, or why not.
 struct Opened {
     Descriptor fd;
+    // The folder that holds what fd opened.
+    Descriptor folder;
     // Why fd is -1: a link of another user (named here), or the open's error.
     std::string othersLink;
     int error = 0;
 };
 
-// The most links one name may lead through, as the kernel counts them.
-constexpr int kMostLinks = 40;
 // How often a name that changed under the open is looked up again.
 constexpr int kMostAttempts = 8;
 
-constexpr int kPathFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-
-// The components of a link's target; a target that ends in "/" ends in ".",
-// so that only a folder can stand there.
-std::vector<std::string> componentsOf(const std::string& target) {
-    std::vector<std::string> components;
-    std::size_t start = 0;
-    while (start <= target.size()) {
-        const std::size_t end = std::min(target.find('/', start), target.size());
-        if (end > start)
-            components.push_back(target.substr(start, end - start));
-        start = end + 1;
-    }
-    if (!target.empty() && target.back() == '/')
-        components.emplace_back(".");
-    return components;
-}
-
-// The target of the link `link` refers to; the link's text cannot change, so
-// it is the target of exactly the link that was checked.
-bool readLinkTarget(int link, std::string& target) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlinkat(link, "", buffer.data(), buffer.size());
-        if (length < 0)
-            return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            target.assign(buffer.data(), static_cast<std::size_t>(length));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// Opens the object a descriptor of O_PATH refers to, with `flags`, through
-// that descriptor and not through any name: nothing swapped in meanwhile can
-// take its place. `parent` and `name` are where it was found, for a system
-// without /proc: there the name is opened without following a link, and what
-// it opened must be the object that was checked.
-int reopen(int object, const struct stat& checked, int parent, const std::string& name, int flags) {
-    flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const std::string self = "/proc/self/fd/" + std::to_string(object);
-    const int fd = ::open(self.c_str(), flags);
-    if (fd >= 0 || errno != ENOENT)
-        return fd;
-    Descriptor byName(::openat(parent, name.c_str(), flags | O_NOFOLLOW));
-    if (byName.get() < 0)
-        return -1;
-    struct stat opened {};
-    if (::fstat(byName.get(), &opened) != 0)
-        return -1;
-    if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return byName.release();
-}
-
-// Looks `file` up and opens it with `flags` (O_WRONLY creates it when
-// missing), never letting the kernel follow a link. Each link on the way is
-// opened as itself, checked through that descriptor and read through it, so
-// a link swapped in after the check is never what is followed. The page's own
-// name may be a link of the user's only, as the kernel's rule for sticky
-// folders has it: in a folder that others can write, another user could
-// otherwise send the page onto any file of the user's. A link further on may
-// also be the system's (root's), such as /var/run.
-Opened openFollowingOwnLinks(const std::filesystem::path& file, int flags) {
+// Looks `file` up through the user's own links (system/posix/ownlinks.h) and
+// opens it with `flags`; O_WRONLY creates it when it is missing, only where
+// the lookup ended, since O_EXCL follows no link.
+Opened openFollowingOwnLinks(int base, const std::filesystem::path& file, int flags) {
     Opened opened;
-    const uid_t user = ::geteuid();
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-        // A name alone is found in the folder the user stands in, through that
-        // folder itself and not its path, which may be too long to open or
-        // changed meanwhile by the owner of a folder above.
-        const std::filesystem::path folder =
-            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-        Descriptor current(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (current.get() < 0) {
-            opened.error = errno;
+        ownlinks::Found found = ownlinks::find(base, file);
+        if (!found.othersLink.empty()) {
+            opened.othersLink = found.othersLink;
             return opened;
         }
-        std::vector<std::string> pending{file.filename().native()};
-        bool pageName = true;
-        int links = 0;
-        bool changed = false;
-        while (!pending.empty() && !changed) {
-            const std::string name = pending.front();
-            pending.erase(pending.begin());
-            Descriptor object(::openat(current.get(), name.c_str(), kPathFlags));
-            if (object.get() < 0) {
-                if (errno != ENOENT || !pending.empty() || (flags & O_ACCMODE) == O_RDONLY) {
-                    opened.error = errno;
-                    return opened;
-                }
-                // Missing: made here, and only here, since O_EXCL follows no link.
-                opened.fd = Descriptor(::openat(current.get(), name.c_str(),
-                                                flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
-                                                    O_NOCTTY | O_NONBLOCK,
-                                                0666));
-                if (opened.fd.get() >= 0)
-                    return opened;
-                if (errno != EEXIST) {
-                    opened.error = errno;
-                    return opened;
-                }
-                changed = true;
-                break;
+        if (found.error != 0) {
+            opened.error = found.error;
+            return opened;
+        }
+        if (!found.missing.empty()) {
+            if (found.missing.size() > 1 || (flags & O_ACCMODE) == O_RDONLY) {
+                opened.error = ENOENT;
+                return opened;
             }
-            struct stat status {};
-            if (::fstat(object.get(), &status) != 0) {
+            opened.fd = Descriptor(::openat(
+                found.folder.get(), found.name.c_str(),
+                flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+            if (opened.fd.get() >= 0) {
+                opened.folder = std::move(found.folder);
+                return opened;
+            }
+            if (errno != EEXIST) {
                 opened.error = errno;
                 return opened;
             }
-            if (S_ISLNK(status.st_mode)) {
-                if (status.st_uid != user && (pageName || status.st_uid != 0)) {
-                    opened.othersLink = name;
-                    return opened;
-                }
-                std::string target;
-                if (++links > kMostLinks || !readLinkTarget(object.get(), target)) {
-                    opened.error = links > kMostLinks ? ELOOP : errno;
-                    return opened;
-                }
-                std::vector<std::string> components = componentsOf(target);
-                pending.insert(pending.begin(), components.begin(), components.end());
-                if (!target.empty() && target.front() == '/') {
-                    current = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                    if (current.get() < 0) {
-                        opened.error = errno;
-                        return opened;
-                    }
-                }
-                pageName = false;
-            } else if (!pending.empty()) {
-                // A folder on the way to the target.
-                if (!S_ISDIR(status.st_mode)) {
-                    opened.error = ENOTDIR;
-                    return opened;
-                }
-                current = std::move(object);
-                pageName = false;
-            } else {
-                opened.fd = Descriptor(reopen(object.get(), status, current.get(), name, flags));
-                if (opened.fd.get() >= 0)
-                    return opened;
-                if (errno != EAGAIN) {
-                    opened.error = errno;
-                    return opened;
-                }
-                changed = true;
-            }
+            continue;
+        }
+        opened.fd = Descriptor(ownlinks::reopen(found, flags));
+        if (opened.fd.get() >= 0) {
+            opened.folder = std::move(found.folder);
+            return opened;
+        }
+        if (errno != EAGAIN) {
+            opened.error = errno;
+            return opened;
         }
     }
     // The name kept changing under the lookup.
@@ -259,20 +131,85 @@ Opened openFollowingOwnLinks(const std::filesystem::path& file, int flags) {
 
 // `link` is the name of the link on the way that is not the user's.
 [[noreturn]] void belongsToAnotherUser(const std::filesystem::path& file, const std::string& link) {
-    pagefile::throwCannotCreate(file, pagefile::systemPathText(link) + " belongs to another user");
+    pagefile::throwCannotCreate(file,
+                                pagefile::systemPathText(link) + pagefile::kAnotherUsersRefusal);
 }
 
-// Devices are made by root alone, so only they may belong to someone else. A
-// file with a second name counts as another user's: where the kernel lets
-// anyone link to any file (fs.protected_hardlinks = 0), another user could
-// have given a file of the user's the page's name in a shared folder.
+// Devices are made by root alone, so only they may belong to someone else.
 bool isTheUsersOwn(const struct stat& status) {
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return true;
-    return status.st_uid == ::geteuid() && (S_ISDIR(status.st_mode) || status.st_nlink <= 1);
+    return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || status.st_uid == ::geteuid();
+}
+
+// A file with a second name in a folder where others may make names: where
+// the kernel lets anyone link to any file (fs.protected_hardlinks = 0), that
+// name could be another user's, given to a file of the user's elsewhere. In a
+// folder of the user's alone a second name is the user's own (a backup made
+// with ln, say).
+bool mayHaveAPlantedName(const struct stat& status, int folder) {
+    struct stat holder {};
+    if (!S_ISREG(status.st_mode) || status.st_nlink <= 1)
+        return false;
+    return ::fstat(folder, &holder) != 0 ||
+           sharedfolder::othersMayMakeNames(holder.st_uid, holder.st_mode, ::geteuid());
+}
+
+// Where a page's name is looked up from: the folder's own descriptor, or the
+// current directory.
+int baseOf(const HeldFolder& folder) {
+    return folder.handle() != nullptr ? folder.handle()->fd.get() : AT_FDCWD;
+}
+
+// Whether the folder `path` names, opened link by link as the kernel follows
+// them, is the folder `fd` holds.
+bool namesFolder(const std::string& path, int fd) {
+    struct stat held {};
+    if (path.empty() || path.front() != '/' || ::fstat(fd, &held) != 0)
+        return false;
+    Descriptor current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 1;
+    while (current.get() >= 0 && start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            const std::string name = path.substr(start, end - start);
+            current =
+                Descriptor(::openat(current.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        start = end + 1;
+    }
+    struct stat named {};
+    return current.get() >= 0 && ::fstat(current.get(), &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 } // namespace
+
+HeldFolder HeldFolder::currentDirectory() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (!error)
+        return HeldFolder(current, nullptr);
+    // Deeper than PATH_MAX below a folder the user may enter but not list, the
+    // current directory has no name the system can find. A shell's $PWD names
+    // it, when it names this very folder; nothing else is taken.
+    const char* shells = std::getenv("PWD");
+    const Descriptor here(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (shells != nullptr && here.get() >= 0 && namesFolder(shells, here.get()))
+        return HeldFolder(shells, nullptr);
+    return HeldFolder();
+}
+
+HeldFolder HeldFolder::open(const std::filesystem::path& folder) {
+    // The folder itself, never a link in its place, and the user's own: its
+    // owner could otherwise put any file under the page's name.
+    auto handle = std::make_shared<Handle>();
+    handle->fd = Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (handle->fd.get() < 0 || ::fstat(handle->fd.get(), &status) != 0)
+        pagefile::throwCannotCreate(folder / PageFile::kFileName, systemErrorText(errno));
+    if (status.st_uid != ::geteuid())
+        belongsToAnotherUser(folder / PageFile::kFileName, folder.filename().native());
+    return HeldFolder(folder, std::move(handle));
+}
 
 namespace pagefile {
 
@@ -290,7 +227,7 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
     // instead of holding the program in open(). What was opened is checked
     // afterwards, so nothing can take its place in between; the open does not
     // truncate, so a file that is not the user's is left as it was.
-    Opened opened = openFollowingOwnLinks(page.file, O_WRONLY);
+    Opened opened = openFollowingOwnLinks(baseOf(page.folder), page.file, O_WRONLY);
     if (!opened.othersLink.empty())
         belongsToAnotherUser(file, opened.othersLink);
     if (opened.fd.get() < 0)
@@ -301,6 +238,8 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
         throwCannotCreate(file, systemErrorText(errno));
     if (!isTheUsersOwn(status))
         belongsToAnotherUser(file, file.filename().native());
+    if (mayHaveAPlantedName(status, opened.folder.get()))
+        throwCannotCreate(file, systemPathText(file.filename()) + kSecondNameRefusal);
     // A device is written as it always was, waiting where it must. A FIFO stays
     // non-blocking, so a reader that stops reading cannot stall the program:
     // what does not fit is a short write.
@@ -331,16 +270,17 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
 
 } // namespace pagefile
 
-std::optional<std::string> readPageFile(const std::filesystem::path& file) {
+std::optional<std::string> readPageFile(const PageAddress& page) {
     // Opened first and checked afterwards, as the write does: a FIFO would
     // wait for a writer, a device such as /dev/zero would be read without end,
     // and a file of another user may hold a page this program never wrote.
-    Opened opened = openFollowingOwnLinks(file, O_RDONLY);
+    Opened opened = openFollowingOwnLinks(baseOf(page.folder), page.file, O_RDONLY);
     if (opened.fd.get() < 0)
         return std::nullopt;
     const Descriptor fd = std::move(opened.fd);
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !isTheUsersOwn(status))
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || !isTheUsersOwn(status) ||
+        mayHaveAPlantedName(status, opened.folder.get()))
         return std::nullopt;
     std::string bytes;
     char buffer[16384];

@@ -26,4 +26,11 @@ void replaceFile(const PageAddress& page, std::string_view bytes);
 // "Stream write error".
 [[noreturn]] void throwStreamWriteError();
 
+// The reasons of a refusal, after the name they refuse: a file or link of
+// another user, and a file with a second name in a folder where others may
+// make names, which could be theirs.
+inline constexpr const char kAnotherUsersRefusal[] = " belongs to another user";
+inline constexpr const char kSecondNameRefusal[] =
+    " has a second name, in a folder where other users may make names";
+
 } // namespace pagefile

@@ -19,20 +19,16 @@
 #include "pagefile.h"
 #include "pagefile_system.h"
 
-#include "system/pagefile/pageowner.h"
+#include "system/pagefile/windowsowner.h"
 #include "system/windows/widetext.h"
-#include "system/windows/windowsaccounts.h"
 #include "system/windows/windowserror.h"
 #include "system/windows/windowshandle.h"
-#include "system/windows/windowstoken.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include <windows.h>
-
-#include <aclapi.h>
 
 namespace {
 
@@ -41,43 +37,6 @@ constexpr ULONGLONG kSharingWaitMilliseconds = 500;
 constexpr DWORD kSharingRetryMilliseconds = 20;
 
 using windowshandle::Handle;
-
-// The process's token as the rule reads it, once; nothing when it cannot be
-// read, and then no file is the user's.
-std::optional<pageowner::TokenIdentity> readTokenIdentity() {
-    const windowstoken::TokenInformation user = windowstoken::information(TokenUser);
-    const windowstoken::TokenInformation owner = windowstoken::information(TokenOwner);
-    const windowstoken::TokenInformation groups = windowstoken::information(TokenGroups);
-    if (user.empty() || owner.empty() || groups.empty())
-        return std::nullopt;
-    pageowner::TokenIdentity identity;
-    identity.user = windowstoken::sidText(user.as<TOKEN_USER>().User.Sid);
-    identity.defaultOwner = windowstoken::sidText(owner.as<TOKEN_OWNER>().Owner);
-    const auto& list = groups.as<TOKEN_GROUPS>();
-    for (DWORD i = 0; i < list.GroupCount; ++i) {
-        if (windowstoken::sidText(list.Groups[i].Sid) == windowsaccounts::kAdministrators)
-            identity.administrator = true;
-    }
-    return identity;
-}
-
-const std::optional<pageowner::TokenIdentity>& tokenIdentity() {
-    static const std::optional<pageowner::TokenIdentity> identity = readTokenIdentity();
-    return identity;
-}
-
-// Whether the user owns what `handle` opened, which was opened with
-// READ_CONTROL.
-bool isTheUsersOwn(HANDLE handle) {
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const windowshandle::LocalMemory freed(descriptor);
-    return owner != nullptr && tokenIdentity() &&
-           pageowner::isUsersOwn(windowstoken::sidText(owner), *tokenIdentity());
-}
 
 // CreateFileW, tried again while another program holds the file in a way
 // that this open's access or sharing conflicts with.
@@ -99,19 +58,45 @@ enum class Purpose { Write, Read };
 // What was opened, or why not.
 struct Opened {
     Handle handle;
-    // Why there is no handle: a reparse point or file of another user, or
-    // the open's error.
+    // Why there is no handle: a reparse point or file of another user, a
+    // second name where others may make names, or the open's error.
     bool othersLinkOrFile = false;
+    bool secondName = false;
     DWORD error = 0;
 };
 
-// A file with a second name counts as another user's, as on POSIX: the name
-// in a shared folder could lead to a file of the user's elsewhere.
 bool hasOtherNames(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
     return ::GetFileInformationByHandle(handle, &information) &&
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
            information.nNumberOfLinks > 1;
+}
+
+// The folder that holds the file `handle` opened; empty when the system does
+// not say.
+std::filesystem::path folderOf(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(length);
+    }
+}
+
+// A file with a second name where others may make names: that name could be
+// theirs, made to lead the page onto a file of the user's elsewhere. Anyone
+// may give a second name to a file they can write.
+bool mayHaveAPlantedName(HANDLE handle) {
+    if (!hasOtherNames(handle))
+        return false;
+    const std::filesystem::path folder = folderOf(handle);
+    return folder.empty() || windowsowner::othersMayMakeNames(folder);
 }
 
 bool isReparsePoint(HANDLE handle) {
@@ -131,7 +116,7 @@ bool isOthersReparsePoint(const std::filesystem::path& file) {
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     const Handle looked(handle);
-    return isReparsePoint(handle) && !isTheUsersOwn(handle);
+    return isReparsePoint(handle) && !windowsowner::isTheUsersOwn(handle);
 }
 
 // Opens `file` for `purpose`: the name itself first, then, when that is a
@@ -152,7 +137,7 @@ Opened openTheUsersOwn(const std::filesystem::path& file, Purpose purpose) {
     }
     opened.handle.reset(handle);
     if (isReparsePoint(handle)) {
-        if (!isTheUsersOwn(handle)) {
+        if (!windowsowner::isTheUsersOwn(handle)) {
             opened.handle.reset();
             opened.othersLinkOrFile = true;
             return opened;
@@ -165,19 +150,53 @@ Opened openTheUsersOwn(const std::filesystem::path& file, Purpose purpose) {
         }
         opened.handle.reset(handle);
     }
-    if (!isTheUsersOwn(handle) || hasOtherNames(handle)) {
+    if (!windowsowner::isTheUsersOwn(handle)) {
         opened.handle.reset();
         opened.othersLinkOrFile = true;
+    } else if (mayHaveAPlantedName(handle)) {
+        opened.handle.reset();
+        opened.secondName = true;
     }
     return opened;
 }
 
-[[noreturn]] void belongsToAnotherUser(const std::filesystem::path& file) {
+[[noreturn]] void refuse(const std::filesystem::path& file, const Opened& opened) {
     pagefile::throwCannotCreate(file, pagefile::systemPathText(file.filename()) +
-                                          " belongs to another user");
+                                          (opened.secondName ? pagefile::kSecondNameRefusal
+                                                             : pagefile::kAnotherUsersRefusal));
+}
+
+// The name the page is opened by: a folder held open cannot be renamed or
+// removed meanwhile, for its handle shares no deletion, so its path still
+// leads to it.
+std::filesystem::path openedName(const PageAddress& page) {
+    return page.folder.isCurrentDirectory() ? page.file : page.folder.path() / page.file;
 }
 
 } // namespace
+
+struct HeldFolder::Handle {
+    windowshandle::Handle handle;
+};
+
+HeldFolder HeldFolder::currentDirectory() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? HeldFolder() : HeldFolder(current, nullptr);
+}
+
+HeldFolder HeldFolder::open(const std::filesystem::path& folder) {
+    auto held = std::make_shared<Handle>();
+    held->handle.reset(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (held->handle.get() == INVALID_HANDLE_VALUE) {
+        held->handle.release();
+        pagefile::throwCannotCreate(folder / PageFile::kFileName,
+                                    windowsErrorText(::GetLastError()));
+    }
+    return HeldFolder(folder, std::move(held));
+}
 
 namespace pagefile {
 
@@ -189,9 +208,9 @@ std::string systemPathText(const std::filesystem::path& file) {
 // write leaves what a file created anew would hold.
 void replaceFile(const PageAddress& page, std::string_view bytes) {
     const std::filesystem::path& file = page.absoluteFile;
-    Opened opened = openTheUsersOwn(page.file, Purpose::Write);
-    if (opened.othersLinkOrFile)
-        belongsToAnotherUser(file);
+    Opened opened = openTheUsersOwn(openedName(page), Purpose::Write);
+    if (opened.othersLinkOrFile || opened.secondName)
+        refuse(file, opened);
     if (!opened.handle)
         throwCannotCreate(file, windowsErrorText(opened.error));
     const HANDLE handle = opened.handle.get();
@@ -219,8 +238,8 @@ void replaceFile(const PageAddress& page, std::string_view bytes) {
 
 } // namespace pagefile
 
-std::optional<std::string> readPageFile(const std::filesystem::path& file) {
-    const Opened opened = openTheUsersOwn(file, Purpose::Read);
+std::optional<std::string> readPageFile(const PageAddress& page) {
+    const Opened opened = openTheUsersOwn(openedName(page), Purpose::Read);
     if (!opened.handle)
         return std::nullopt;
     const HANDLE handle = opened.handle.get();

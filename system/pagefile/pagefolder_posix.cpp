@@ -4,6 +4,9 @@
 #include "pagefolder.h"
 #include "pagefolder_system.h"
 
+#include "system/pagefile/pagefile.h"
+#include "system/pagefile/sharedfolder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -40,6 +43,18 @@ bool isWritable(const std::filesystem::path& folder) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
         return true;
     return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+bool holdsAnotherUsersPage(const std::filesystem::path& folder) {
+    struct stat page {};
+    struct stat holder {};
+    if (::fstatat(AT_FDCWD, (folder / PageFile::kFileName).c_str(), &page, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
+        ::fstatat(AT_FDCWD, folder.c_str(), &holder, 0) != 0)
+        return false;
+    const bool device = S_ISCHR(page.st_mode) || S_ISBLK(page.st_mode);
+    return !device && page.st_uid != ::geteuid() &&
+           sharedfolder::othersMayMakeNames(holder.st_uid, holder.st_mode, ::geteuid());
 }
 
 std::filesystem::path usersOwnFolder() {

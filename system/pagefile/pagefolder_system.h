@@ -19,6 +19,12 @@ bool currentGivesWay(const std::filesystem::path& current);
 // cannot be told.
 bool isWritable(const std::filesystem::path& folder);
 
+// Whether tester.html in `folder` is another user's file or link (a device,
+// which only the system makes, is no one's) and others may make names in
+// `folder`: on POSIX by its mode or its owner, on Windows by its owner or its
+// access list.
+bool holdsAnotherUsersPage(const std::filesystem::path& folder);
+
 // The user's own folder for the page: on Windows the folder the Start-menu
 // entry starts the program in, the user's profile folder %USERPROFILE%; on
 // POSIX the folder usersOwnFolderOf (system/pagefile/pagefolder.h) chooses from the

@@ -5,6 +5,8 @@
 // in.
 #include "pagefolder_system.h"
 
+#include "system/pagefile/pagefile.h"
+#include "system/pagefile/windowsowner.h"
 #include "system/windows/windowshandle.h"
 
 #include <string>
@@ -75,6 +77,20 @@ bool isWritable(const std::filesystem::path& folder) {
                        &privilegesSize, &granted, &allowed))
         return true;
     return allowed != FALSE;
+}
+
+bool holdsAnotherUsersPage(const std::filesystem::path& folder) {
+    // The name itself, a reparse point in its place included, never followed.
+    const HANDLE opened = ::CreateFileW(
+        (folder / PageFile::kFileName).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    const windowshandle::Handle page(opened);
+    // A device such as NUL is no one's.
+    return ::GetFileType(opened) == FILE_TYPE_DISK && !windowsowner::isTheUsersOwn(opened) &&
+           windowsowner::othersMayMakeNames(folder);
 }
 
 std::filesystem::path usersOwnFolder() {

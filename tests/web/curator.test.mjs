@@ -10,18 +10,17 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    BROWSERS,
     ROOT,
     SITE,
     axeViolations,
     bankCp1251,
     fingerprintOf,
-    launch,
+    forEachBrowser,
     layOutUpdatedSite,
     numbersNatively,
-    serveSite,
+    serveFor,
     siteFile,
     text,
     untilServiceWorkerControls,
@@ -124,340 +123,320 @@ const untilReady = (page) =>
 const pageSeparator = (page) =>
     page.evaluate(() => new Intl.NumberFormat().formatToParts(1.5).find((part) => part.type === 'decimal').value);
 
-for (const name of BROWSERS) {
-    describe(name, { timeout: 600_000 }, () => {
-        let site;
-        let browser;
-        before(async () => {
-            site = await serveSite();
-            browser = await launch(name);
-        });
-        after(async () => {
-            await browser?.close();
-            await site?.stop();
-        });
-
-        // The curator's page in a context of its own, its rules loaded.
-        // Chromium is told the user's language is Russian; Firefox ESR keeps
-        // its English one, whose separator is ".".
-        async function curatorPage(t, { viewport } = {}) {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            t.after(() => context.close());
-            if (viewport)
-                await page.setViewport(viewport);
-            if (name === 'chromium') {
-                const cdp = await page.createCDPSession();
-                await cdp.send('Emulation.setLocaleOverride', { locale: 'ru-RU' });
-            }
-            const seen = await watch(page, site.origin);
-            await page.goto(`${site.url}curator.html`, { waitUntil: 'load' });
-            await untilReady(page);
-            return { page, seen };
+forEachBrowser({ timeout: 600_000 }, (env) => {
+    const { name } = env;
+    // The curator's page in a context of its own, its rules loaded.
+    // Chromium is told the user's language is Russian; Firefox ESR keeps
+    // its English one, whose separator is ".".
+    async function curatorPage(t, { viewport } = {}) {
+        const { site } = env;
+        const { page } = await env.newPage(t);
+        if (viewport)
+            await page.setViewport(viewport);
+        if (name === 'chromium') {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Emulation.setLocaleOverride', { locale: 'ru-RU' });
         }
+        const seen = await watch(page, site.origin);
+        await page.goto(`${site.url}curator.html`, { waitUntil: 'load' });
+        await untilReady(page);
+        return { page, seen };
+    }
 
-        test("opens as the generator window does, with the build's bank named", async (t) => {
-            const { page, seen } = await curatorPage(t);
-            for (const [selector, expected] of Object.entries(DESIGN_TEXTS))
-                assert.equal(await page.$eval(selector, (node) => node.textContent), expected, selector);
-            const note = await page.$eval('.note', (paragraph) =>
-                [...paragraph.childNodes].map((node) => (node.nodeName === 'BR' ? '\n' : node.textContent)).join(''),
-            );
-            assert.equal(note, NOTE);
-            const lists = await page.evaluate(() =>
-                ['day', 'month', 'hour', 'slot'].map((id) => {
-                    const list = document.getElementById(id);
-                    return { entries: [...list.options].map((option) => option.text), chosen: list.selectedIndex };
-                }),
-            );
-            const range = (from, to) => Array.from({ length: to - from + 1 }, (_, k) => String(from + k));
-            assert.deepEqual(lists, [
-                { entries: range(1, 31), chosen: 0 },
-                {
-                    entries: ['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь', 'Октябрь', 'Ноябрь', 'Декабрь'],
-                    chosen: 0,
-                },
-                { entries: range(0, 23), chosen: 0 },
-                { entries: ['00', '10', '20', '30', '40', '50'], chosen: 0 },
-            ]);
-            const fields = await page.evaluate(() =>
-                ['code', 'nick', 'year', 'number'].map((id) => document.getElementById(id).value),
-            );
-            assert.deepEqual(fields, ['Сюда ввести код', '', '2010', '']);
-            const names = await page.evaluate(() =>
-                ['day', 'month', 'year', 'hour', 'slot'].map((id) => document.getElementById(id).getAttribute('aria-label')),
-            );
-            assert.deepEqual(names, ['День', 'Месяц', 'Год', 'Часы', 'Минуты']);
-            assert.equal(await text(page, '#fingerprint'), fingerprintOf(bankCp1251()));
-            assert.deepEqual(seen.errors, []);
-            assert.deepEqual(seen.outside, []);
-            assert.deepEqual(await seen.violations(), []);
-        });
-
-        test("gives the generator window's numbers and errors for its examples", async (t) => {
-            const { page } = await curatorPage(t);
-            const separator = await pageSeparator(page);
-            if (name === 'chromium')
-                assert.equal(separator, ',', 'Russian settings give the comma');
-            const expected = EXAMPLES.map(({ shows }) => shows.replace(',', separator));
-            const shown = await getNumbers(page, EXAMPLES);
-            assert.deepEqual(
-                shown.map(({ number }) => number),
-                expected,
-            );
-            assert.deepEqual(
-                shown.map(({ error }) => error),
-                EXAMPLES.map(() => ''),
-            );
-            assert.deepEqual(numbersNatively(EXAMPLES, separator), expected, 'the desktop agrees');
-
-            // A failure names itself and leaves the last number in place.
-            for (const failure of FAILURES) {
-                const [before, after] = await getNumbers(page, [EXAMPLES[0], failure]);
-                assert.equal(before.error, '');
-                assert.deepEqual(after, { nick: true, number: EXAMPLES[0].shows, error: failure.error }, failure.name);
-                assert.deepEqual(numbersNatively([failure], separator), [`error: ${failure.error}`]);
-            }
-            // The year is only shown.
-            await page.$eval('#year', (year) => {
-                year.value = '1999';
-            });
-            assert.equal((await getNumbers(page, [EXAMPLES[0]]))[0].number, EXAMPLES[0].shows);
-        });
-
-        test("gives the desktop's number for 400 random nicks", async (t) => {
-            const { page } = await curatorPage(t);
-            const choices = randomChoices(400);
-            const shown = await getNumbers(page, choices);
-            const expected = numbersNatively(choices, await pageSeparator(page));
-            const differences = shown
-                .map(({ nick, number, error }, k) => ({ k, nick, got: error ? `error: ${error}` : number, expected: expected[k] }))
-                .filter(({ nick, got, expected }) => !nick || got !== expected);
-            assert.deepEqual(differences, []);
-        });
-
-        test('the nick field takes only text with Windows-1251 codes', async (t) => {
-            const { page } = await curatorPage(t);
-            await page.focus('#nick');
-            const typed = await page.evaluate(() => {
-                const nick = document.getElementById('nick');
-                const steps = [];
-                for (const piece of ['Ёлка ', '中', 'abc', '\uFEFF', '😀', '№1']) {
-                    document.execCommand('insertText', false, piece);
-                    steps.push([nick.value, nick.selectionStart]);
-                }
-                return steps;
-            });
-            assert.deepEqual(typed, [
-                ['Ёлка ', 5],
-                ['Ёлка ', 5],
-                ['Ёлка abc', 8],
-                ['Ёлка abc', 8],
-                ['Ёлка abc', 8],
-                ['Ёлка abc№1', 10],
-            ]);
-        });
-
-        test('analyses the table of pasted codes as the desktop does', async (t) => {
-            const { page } = await curatorPage(t);
-            for (const code of pastedCodes) {
-                await page.$eval('#code', (field, value) => {
-                    field.value = value;
-                }, code.input);
-                await page.click('#check');
-                assert.equal(await text(page, '#score-count'), String(code.count), `${code.name}: the count`);
-                assert.equal(await text(page, '#analysis-error'), code.error, `${code.name}: the error`);
-                const pages = await pagesOf(page, code);
-                assert.equal(pages.shown, pages.expected, `${code.name}: the page`);
-                assert.equal(pages.name, 'Результат');
-            }
-        });
-
-        test('a click into the code field selects its text, so that a paste replaces it', async (t) => {
-            const { page } = await curatorPage(t);
-            await page.click('#code');
-            assert.deepEqual(
-                await page.$eval('#code', (field) => [field.selectionStart, field.selectionEnd]),
-                [0, 'Сюда ввести код'.length],
-            );
-            const code = pastedCodes.find((c) => c.count === 75 && c.error === '');
-            await page.evaluate((input) => document.execCommand('insertText', false, input), code.input);
-            assert.equal(await page.$eval('#code', (field) => field.value), code.input);
-            await page.keyboard.press('Enter');
-            assert.equal(await text(page, '#score-count'), '75');
-            assert.equal(await text(page, '#analysis-error'), '');
-        });
-
-        test('runs from the keyboard: Tab goes down the page, Enter presses the button beside', async (t) => {
-            const { page } = await curatorPage(t);
-            const order = [];
-            await page.focus('#code');
-            for (let step = 0; step < 9; ++step) {
-                await page.keyboard.press('Tab');
-                order.push(await page.evaluate(() => document.activeElement.id));
-            }
-            assert.deepEqual(order, ['check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
-            await page.focus('#nick');
-            await page.keyboard.type('abc');
-            await page.keyboard.press('Enter');
-            assert.equal(await page.$eval('#number', (field) => field.value), '979899');
-            assert.match(await text(page, '#number-status'), /979899$/);
-        });
-
-        test('axe-core finds nothing, at start, after an analysis and after an error', async (t) => {
-            const { page } = await curatorPage(t);
-            assert.deepEqual(await axeViolations(page), [], 'at start');
-            const wrong = pastedCodes.find((c) => c.count === 0 && c.error === '');
-            await page.$eval('#code', (field, value) => {
-                field.value = value;
-            }, wrong.input);
-            await page.click('#check');
-            await getNumbers(page, [FAILURES[0]]);
-            assert.notEqual(await text(page, '#number-error'), '');
-            assert.deepEqual(await axeViolations(page), [], 'after an analysis and an error');
-        });
-
-        test('at 360 CSS pixels nothing scrolls sideways and every control takes a finger', async (t) => {
-            const { page } = await curatorPage(t, { viewport: { width: 360, height: 640 } });
-            const wrong = pastedCodes.find((c) => c.count === 0 && c.error === '');
-            const look = () =>
-                page.evaluate(() => {
-                    const controls = [...document.querySelectorAll('button, input, select')].filter(
-                        (control) => control.getClientRects().length > 0,
-                    );
-                    return {
-                        sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-                        small: controls
-                            .map((control) => ({ id: control.id, box: control.getBoundingClientRect() }))
-                            .filter(({ box }) => box.width < 44 || box.height < 44)
-                            .map(({ id, box }) => `${id}: ${box.width} × ${box.height}`),
-                    };
-                });
-            assert.deepEqual(await look(), { sideways: 0, small: [] }, 'at start');
-            await page.$eval('#code', (field, value) => {
-                field.value = value;
-            }, wrong.input);
-            await page.click('#check');
-            await getNumbers(page, [FAILURES[1], EXAMPLES.at(-1)]);
-            assert.deepEqual(await look(), { sideways: 0, small: [] }, 'after an analysis and a long number');
-            // The page of 75 wrong answers scrolls in its own box, which leaves
-            // the generator within a screen of the code field.
-            const box = await page.$eval('#page', (area) => ({
-                height: area.getBoundingClientRect().height,
-                scrolls: area.scrollHeight > area.clientHeight,
-                focusable: area.tabIndex === 0,
-            }));
-            assert.ok(box.height <= 640 / 2, `the analysis is ${box.height} px high`);
-            assert.equal(box.scrolls, true);
-            assert.equal(box.focusable, true, 'a keyboard can scroll it');
-        });
-
-        // A site of its own in a folder of its own, which a test may
-        // redeploy.
-        async function ownSite(t) {
-            const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
-            cpSync(SITE, folder, { recursive: true });
-            const own = await serveSite(folder);
-            const context = await browser.createBrowserContext();
-            t.after(async () => {
-                await context.close();
-                await own.stop();
-                rmSync(folder, { recursive: true, force: true });
-            });
-            return { folder, own, context };
-        }
-
-        test('after the first visit it works without the network', async (t) => {
-            const { own, context } = await ownSite(t);
-            const page = await context.newPage();
-            await page.goto(`${own.url}curator.html`, { waitUntil: 'load' });
-            await untilKeptOffline(page);
-            own.fail('down');
-            await page.reload({ waitUntil: 'load' });
-            await untilReady(page);
-            assert.equal(await text(page, '#load-error'), '');
-            const [shown] = await getNumbers(page, [EXAMPLES[1]]);
-            assert.equal(shown.number, '979899');
-            await page.click('#check');
-            assert.equal(await text(page, '#score-count'), '0');
-            assert.match(await text(page, '#analysis-error'), /is not a valid integer value/);
-        });
-
-        test("a testee's visit fetches nothing of the curator's module", async (t) => {
-            const { own, context } = await ownSite(t);
-            const page = await context.newPage();
-            await page.goto(own.url, { waitUntil: 'load' });
-            await untilKeptOffline(page);
-            await page.waitForFunction(() => document.documentElement.dataset.rules === 'ready');
-            assert.deepEqual(
-                own.requests.filter((url) => url.includes('kervistest-curator')),
-                [],
-            );
-            assert.ok(own.requests.some((url) => /^\/kervistest\.[0-9a-f]{8}\.wasm$/.test(url)), "the testee's module");
-        });
-
-        test("a new build keeps the curator's page offline where it was used", async (t) => {
-            const { folder, own, context } = await ownSite(t);
-            const updated = mkdtempSync(path.join(tmpdir(), 'kervistest-update-'));
-            t.after(() => rmSync(updated, { recursive: true, force: true }));
-            const update = layOutUpdatedSite(updated);
-            const first = await context.newPage();
-            await first.goto(`${own.url}curator.html`, { waitUntil: 'load' });
-            await untilKeptOffline(first);
-            await first.close();
-
-            // The host is redeployed; a visit while it is up brings the new
-            // worker, which keeps the new build's curator's page too.
-            for (const file of readdirSync(folder))
-                rmSync(path.join(folder, file), { force: true });
-            cpSync(updated, folder, { recursive: true });
-            const newBuild = readFileSync(path.join(updated, 'curator.html'), 'utf8').match(/data-build="([0-9a-f]{8})"/)[1];
-            const second = await context.newPage();
-            await second.goto(`${own.url}curator.html`, { waitUntil: 'load' });
-            await second.waitForFunction(
-                async (build) => {
-                    const registration = await navigator.serviceWorker.getRegistration();
-                    return (
-                        registration?.active?.state === 'activated' &&
-                        registration.installing === null &&
-                        registration.waiting === null &&
-                        (await caches.keys()).some((name) => name.endsWith(`-${build}`))
-                    );
-                },
-                { polling: 50 },
-                newBuild,
-            );
-            await second.close();
-
-            own.fail('down');
-            const offline = await context.newPage();
-            await offline.goto(`${own.url}curator.html`, { waitUntil: 'load' });
-            await untilReady(offline);
-            assert.equal(await text(offline, '#load-error'), '');
-            assert.equal(await text(offline, '#fingerprint'), update.fingerprint);
-            const [shown] = await getNumbers(offline, [EXAMPLES[1]]);
-            assert.equal(shown.number, '979899');
-        });
-
-        test('a module that does not load is said, and nothing is left to press', async (t) => {
-            const context = await browser.createBrowserContext();
-            t.after(() => context.close());
-            const failing = await serveSite();
-            t.after(() => failing.stop());
-            failing.fail(404, '.wasm');
-            const page = await context.newPage();
-            await page.goto(`${failing.url}curator.html`, { waitUntil: 'load' });
-            await page.waitForFunction(() => document.documentElement.dataset.rules === 'failed');
-            assert.equal(
-                await text(page, '#load-error'),
-                'Страница не загрузилась: проверьте связь и обновите страницу.',
-            );
-            assert.equal(await page.$eval('#check', (button) => button.disabled), true);
-            assert.equal(await page.$eval('#get-number', (button) => button.disabled), true);
-            assert.equal(await visible(page, '#load-error'), true);
-        });
+    test("opens as the generator window does, with the build's bank named", async (t) => {
+        const { page, seen } = await curatorPage(t);
+        for (const [selector, expected] of Object.entries(DESIGN_TEXTS))
+            assert.equal(await page.$eval(selector, (node) => node.textContent), expected, selector);
+        const note = await page.$eval('.note', (paragraph) =>
+            [...paragraph.childNodes].map((node) => (node.nodeName === 'BR' ? '\n' : node.textContent)).join(''),
+        );
+        assert.equal(note, NOTE);
+        const lists = await page.evaluate(() =>
+            ['day', 'month', 'hour', 'slot'].map((id) => {
+                const list = document.getElementById(id);
+                return { entries: [...list.options].map((option) => option.text), chosen: list.selectedIndex };
+            }),
+        );
+        const range = (from, to) => Array.from({ length: to - from + 1 }, (_, k) => String(from + k));
+        assert.deepEqual(lists, [
+            { entries: range(1, 31), chosen: 0 },
+            {
+                entries: ['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь', 'Октябрь', 'Ноябрь', 'Декабрь'],
+                chosen: 0,
+            },
+            { entries: range(0, 23), chosen: 0 },
+            { entries: ['00', '10', '20', '30', '40', '50'], chosen: 0 },
+        ]);
+        const fields = await page.evaluate(() =>
+            ['code', 'nick', 'year', 'number'].map((id) => document.getElementById(id).value),
+        );
+        assert.deepEqual(fields, ['Сюда ввести код', '', '2010', '']);
+        const names = await page.evaluate(() =>
+            ['day', 'month', 'year', 'hour', 'slot'].map((id) => document.getElementById(id).getAttribute('aria-label')),
+        );
+        assert.deepEqual(names, ['День', 'Месяц', 'Год', 'Часы', 'Минуты']);
+        assert.equal(await text(page, '#fingerprint'), fingerprintOf(bankCp1251()));
+        assert.deepEqual(seen.errors, []);
+        assert.deepEqual(seen.outside, []);
+        assert.deepEqual(await seen.violations(), []);
     });
-}
+
+    test("gives the generator window's numbers and errors for its examples", async (t) => {
+        const { page } = await curatorPage(t);
+        const separator = await pageSeparator(page);
+        if (name === 'chromium')
+            assert.equal(separator, ',', 'Russian settings give the comma');
+        const expected = EXAMPLES.map(({ shows }) => shows.replace(',', separator));
+        const shown = await getNumbers(page, EXAMPLES);
+        assert.deepEqual(
+            shown.map(({ number }) => number),
+            expected,
+        );
+        assert.deepEqual(
+            shown.map(({ error }) => error),
+            EXAMPLES.map(() => ''),
+        );
+        assert.deepEqual(numbersNatively(EXAMPLES, separator), expected, 'the desktop agrees');
+
+        // A failure names itself and leaves the last number in place.
+        for (const failure of FAILURES) {
+            const [before, after] = await getNumbers(page, [EXAMPLES[0], failure]);
+            assert.equal(before.error, '');
+            assert.deepEqual(after, { nick: true, number: EXAMPLES[0].shows, error: failure.error }, failure.name);
+            assert.deepEqual(numbersNatively([failure], separator), [`error: ${failure.error}`]);
+        }
+        // The year is only shown.
+        await page.$eval('#year', (year) => {
+            year.value = '1999';
+        });
+        assert.equal((await getNumbers(page, [EXAMPLES[0]]))[0].number, EXAMPLES[0].shows);
+    });
+
+    test("gives the desktop's number for 400 random nicks", async (t) => {
+        const { page } = await curatorPage(t);
+        const choices = randomChoices(400);
+        const shown = await getNumbers(page, choices);
+        const expected = numbersNatively(choices, await pageSeparator(page));
+        const differences = shown
+            .map(({ nick, number, error }, k) => ({ k, nick, got: error ? `error: ${error}` : number, expected: expected[k] }))
+            .filter(({ nick, got, expected }) => !nick || got !== expected);
+        assert.deepEqual(differences, []);
+    });
+
+    test('the nick field takes only text with Windows-1251 codes', async (t) => {
+        const { page } = await curatorPage(t);
+        await page.focus('#nick');
+        const typed = await page.evaluate(() => {
+            const nick = document.getElementById('nick');
+            const steps = [];
+            for (const piece of ['Ёлка ', '中', 'abc', '\uFEFF', '😀', '№1']) {
+                document.execCommand('insertText', false, piece);
+                steps.push([nick.value, nick.selectionStart]);
+            }
+            return steps;
+        });
+        assert.deepEqual(typed, [
+            ['Ёлка ', 5],
+            ['Ёлка ', 5],
+            ['Ёлка abc', 8],
+            ['Ёлка abc', 8],
+            ['Ёлка abc', 8],
+            ['Ёлка abc№1', 10],
+        ]);
+    });
+
+    test('analyses the table of pasted codes as the desktop does', async (t) => {
+        const { page } = await curatorPage(t);
+        for (const code of pastedCodes) {
+            await page.$eval('#code', (field, value) => {
+                field.value = value;
+            }, code.input);
+            await page.click('#check');
+            assert.equal(await text(page, '#score-count'), String(code.count), `${code.name}: the count`);
+            assert.equal(await text(page, '#analysis-error'), code.error, `${code.name}: the error`);
+            const pages = await pagesOf(page, code);
+            assert.equal(pages.shown, pages.expected, `${code.name}: the page`);
+            assert.equal(pages.name, 'Результат');
+        }
+    });
+
+    test('a click into the code field selects its text, so that a paste replaces it', async (t) => {
+        const { page } = await curatorPage(t);
+        await page.click('#code');
+        assert.deepEqual(
+            await page.$eval('#code', (field) => [field.selectionStart, field.selectionEnd]),
+            [0, 'Сюда ввести код'.length],
+        );
+        const code = pastedCodes.find((c) => c.count === 75 && c.error === '');
+        await page.evaluate((input) => document.execCommand('insertText', false, input), code.input);
+        assert.equal(await page.$eval('#code', (field) => field.value), code.input);
+        await page.keyboard.press('Enter');
+        assert.equal(await text(page, '#score-count'), '75');
+        assert.equal(await text(page, '#analysis-error'), '');
+    });
+
+    test('runs from the keyboard: Tab goes down the page, Enter presses the button beside', async (t) => {
+        const { page } = await curatorPage(t);
+        const order = [];
+        await page.focus('#code');
+        for (let step = 0; step < 9; ++step) {
+            await page.keyboard.press('Tab');
+            order.push(await page.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(order, ['check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
+        await page.focus('#nick');
+        await page.keyboard.type('abc');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.$eval('#number', (field) => field.value), '979899');
+        assert.match(await text(page, '#number-status'), /979899$/);
+    });
+
+    test('axe-core finds nothing, at start, after an analysis and after an error', async (t) => {
+        const { page } = await curatorPage(t);
+        assert.deepEqual(await axeViolations(page), [], 'at start');
+        const wrong = pastedCodes.find((c) => c.count === 0 && c.error === '');
+        await page.$eval('#code', (field, value) => {
+            field.value = value;
+        }, wrong.input);
+        await page.click('#check');
+        await getNumbers(page, [FAILURES[0]]);
+        assert.notEqual(await text(page, '#number-error'), '');
+        assert.deepEqual(await axeViolations(page), [], 'after an analysis and an error');
+    });
+
+    test('at 360 CSS pixels nothing scrolls sideways and every control takes a finger', async (t) => {
+        const { page } = await curatorPage(t, { viewport: { width: 360, height: 640 } });
+        const wrong = pastedCodes.find((c) => c.count === 0 && c.error === '');
+        const look = () =>
+            page.evaluate(() => {
+                const controls = [...document.querySelectorAll('button, input, select')].filter(
+                    (control) => control.getClientRects().length > 0,
+                );
+                return {
+                    sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+                    small: controls
+                        .map((control) => ({ id: control.id, box: control.getBoundingClientRect() }))
+                        .filter(({ box }) => box.width < 44 || box.height < 44)
+                        .map(({ id, box }) => `${id}: ${box.width} × ${box.height}`),
+                };
+            });
+        assert.deepEqual(await look(), { sideways: 0, small: [] }, 'at start');
+        await page.$eval('#code', (field, value) => {
+            field.value = value;
+        }, wrong.input);
+        await page.click('#check');
+        await getNumbers(page, [FAILURES[1], EXAMPLES.at(-1)]);
+        assert.deepEqual(await look(), { sideways: 0, small: [] }, 'after an analysis and a long number');
+        // The page of 75 wrong answers scrolls in its own box, which leaves
+        // the generator within a screen of the code field.
+        const box = await page.$eval('#page', (area) => ({
+            height: area.getBoundingClientRect().height,
+            scrolls: area.scrollHeight > area.clientHeight,
+            focusable: area.tabIndex === 0,
+        }));
+        assert.ok(box.height <= 640 / 2, `the analysis is ${box.height} px high`);
+        assert.equal(box.scrolls, true);
+        assert.equal(box.focusable, true, 'a keyboard can scroll it');
+    });
+
+    // A site of its own in a folder of its own, which a test may
+    // redeploy.
+    async function ownSite(t) {
+        const folder = mkdtempSync(path.join(tmpdir(), 'kervistest-site-'));
+        cpSync(SITE, folder, { recursive: true });
+        const { context } = await env.newPage(t);
+        const own = await serveFor(t, folder);
+        t.after(() => rmSync(folder, { recursive: true, force: true }));
+        return { folder, own, context };
+    }
+
+    test('after the first visit it works without the network', async (t) => {
+        const { own, context } = await ownSite(t);
+        const page = await context.newPage();
+        await page.goto(`${own.url}curator.html`, { waitUntil: 'load' });
+        await untilKeptOffline(page);
+        own.fail('down');
+        await page.reload({ waitUntil: 'load' });
+        await untilReady(page);
+        assert.equal(await text(page, '#load-error'), '');
+        const [shown] = await getNumbers(page, [EXAMPLES[1]]);
+        assert.equal(shown.number, '979899');
+        await page.click('#check');
+        assert.equal(await text(page, '#score-count'), '0');
+        assert.match(await text(page, '#analysis-error'), /is not a valid integer value/);
+    });
+
+    test("a testee's visit fetches nothing of the curator's module", async (t) => {
+        const { own, context } = await ownSite(t);
+        const page = await context.newPage();
+        await page.goto(own.url, { waitUntil: 'load' });
+        await untilKeptOffline(page);
+        await page.waitForFunction(() => document.documentElement.dataset.rules === 'ready');
+        assert.deepEqual(
+            own.requests.filter((url) => url.includes('kervistest-curator')),
+            [],
+        );
+        assert.ok(own.requests.some((url) => /^\/kervistest\.[0-9a-f]{8}\.wasm$/.test(url)), "the testee's module");
+    });
+
+    test("a new build keeps the curator's page offline where it was used", async (t) => {
+        const { folder, own, context } = await ownSite(t);
+        const updated = mkdtempSync(path.join(tmpdir(), 'kervistest-update-'));
+        t.after(() => rmSync(updated, { recursive: true, force: true }));
+        const update = layOutUpdatedSite(updated);
+        const first = await context.newPage();
+        await first.goto(`${own.url}curator.html`, { waitUntil: 'load' });
+        await untilKeptOffline(first);
+        await first.close();
+
+        // The host is redeployed; a visit while it is up brings the new
+        // worker, which keeps the new build's curator's page too.
+        for (const file of readdirSync(folder))
+            rmSync(path.join(folder, file), { force: true });
+        cpSync(updated, folder, { recursive: true });
+        const newBuild = readFileSync(path.join(updated, 'curator.html'), 'utf8').match(/data-build="([0-9a-f]{8})"/)[1];
+        const second = await context.newPage();
+        await second.goto(`${own.url}curator.html`, { waitUntil: 'load' });
+        await second.waitForFunction(
+            async (build) => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                return (
+                    registration?.active?.state === 'activated' &&
+                    registration.installing === null &&
+                    registration.waiting === null &&
+                    (await caches.keys()).some((name) => name.endsWith(`-${build}`))
+                );
+            },
+            { polling: 50 },
+            newBuild,
+        );
+        await second.close();
+
+        own.fail('down');
+        const offline = await context.newPage();
+        await offline.goto(`${own.url}curator.html`, { waitUntil: 'load' });
+        await untilReady(offline);
+        assert.equal(await text(offline, '#load-error'), '');
+        assert.equal(await text(offline, '#fingerprint'), update.fingerprint);
+        const [shown] = await getNumbers(offline, [EXAMPLES[1]]);
+        assert.equal(shown.number, '979899');
+    });
+
+    test('a module that does not load is said, and nothing is left to press', async (t) => {
+        const { page } = await env.newPage(t);
+        const failing = await serveFor(t);
+        failing.fail(404, '.wasm');
+        await page.goto(`${failing.url}curator.html`, { waitUntil: 'load' });
+        await page.waitForFunction(() => document.documentElement.dataset.rules === 'failed');
+        assert.equal(
+            await text(page, '#load-error'),
+            'Страница не загрузилась: проверьте связь и обновите страницу.',
+        );
+        assert.equal(await page.$eval('#check', (button) => button.disabled), true);
+        assert.equal(await page.$eval('#get-number', (button) => button.disabled), true);
+        assert.equal(await visible(page, '#load-error'), true);
+    });
+});
 
 test("no control of the testee's page leads to the curator's", () => {
     const testeeFiles = ['index.html', siteFile(/^app\.[0-9a-f]{8}\.js$/), siteFile(/^shared\.[0-9a-f]{8}\.js$/)];

@@ -8,6 +8,7 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before, describe } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { createSiteServer, listen } from '../../web/serve.mjs';
@@ -93,6 +94,8 @@ export async function serveSite(folder = SITE) {
     });
     const held = new Map();
     const faults = new Map();
+    const standIns = new Map();
+    const redirects = new Map();
     const requests = [];
     const responses = [];
     server.on('request', async (request, response) => {
@@ -118,6 +121,15 @@ export async function serveSite(folder = SITE) {
             response.end(`${fault[1]}\n`);
             return;
         }
+        const moved = redirects.get(request.url);
+        if (moved) {
+            response.writeHead(302, { Location: moved });
+            response.end();
+            return;
+        }
+        const standIn = [...standIns.entries()].find(([ending]) => request.url.split('?')[0].endsWith(ending));
+        if (standIn)
+            request.url = standIn[1];
         siteHandler(request, response);
     });
     const url = await listen(server);
@@ -152,6 +164,23 @@ export async function serveSite(folder = SITE) {
             else
                 faults.set(ending, fault);
         },
+        // From now on every file whose address ends in `ending` is answered
+        // with the host's answer for `file` instead (a host's fallback page,
+        // say, which answers a missing file with "/index.html"); null ends it.
+        answerWith(ending, file) {
+            if (file === null)
+                standIns.delete(ending);
+            else
+                standIns.set(ending, file);
+        },
+        // From now on the address `from` ("/", say) is answered with a
+        // redirect to `to`; null ends it.
+        redirect(from, to) {
+            if (to === null)
+                redirects.delete(from);
+            else
+                redirects.set(from, to);
+        },
         async stop() {
             for (const { release } of held.values())
                 release();
@@ -161,6 +190,46 @@ export async function serveSite(folder = SITE) {
             await closed;
         },
     };
+}
+
+// The site in `folder` served for the test `t` alone, stopped after it.
+export async function serveFor(t, folder = SITE) {
+    const site = await serveSite(folder);
+    t.after(() => site.stop());
+    return site;
+}
+
+// Each browser's tests in a block of their own, named by `title(browser)`,
+// with the browser launched once for them (in the system's `scheme`) and,
+// unless `serve` is false, the site served once. `body(env)` declares the
+// tests: `env.name` is the browser's, `env.browser` and `env.site` are there
+// once the block has begun, and `env.newPage(t)` opens a page in a browser
+// context of its own, closed after the test `t`, and gives it with its context.
+export function forEachBrowser({ timeout = 300_000, serve = true, scheme, title = (name) => name } = {}, body) {
+    for (const name of BROWSERS) {
+        describe(title(name), { timeout }, () => {
+            const env = {
+                name,
+                browser: null,
+                site: null,
+                async newPage(t) {
+                    const context = await env.browser.createBrowserContext();
+                    t.after(() => context.close());
+                    return { context, page: await context.newPage() };
+                },
+            };
+            before(async () => {
+                env.browser = await launch(name, { scheme });
+                if (serve)
+                    env.site = await serveSite();
+            });
+            after(async () => {
+                await env.browser?.close();
+                await env.site?.stop();
+            });
+            body(env);
+        });
+    }
 }
 
 // Everything a page does that the tests hold against it: requests to another

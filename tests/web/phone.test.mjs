@@ -7,14 +7,12 @@
 // technology does not read a second time; and axe-core finds nothing on any
 // screen in the system's light and dark schemes and in forced colours.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    BROWSERS,
     axeViolations,
     emulateScheme,
-    launch,
+    forEachBrowser,
     pressThroughTest,
-    serveSite,
     settled,
     text,
     visible,
@@ -56,142 +54,115 @@ async function walkTheScreens(page, look) {
     await look('Результат: анализ');
 }
 
-for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 900_000 }, () => {
-        let site;
-        let browser;
-        before(async () => {
-            site = await serveSite();
-            browser = await launch(browserName);
-        });
-        after(async () => {
-            await browser?.close();
-            await site?.stop();
-        });
+forEachBrowser({ timeout: 900_000 }, (env) => {
+    async function phonePage(t, viewport) {
+        const { page } = await env.newPage(t);
+        await page.setViewport({ ...viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        await page.goto(env.site.url, { waitUntil: 'load' });
+        return page;
+    }
 
-        async function phonePage(t, viewport) {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            t.after(() => context.close());
-            await page.setViewport({ ...viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-            await page.goto(site.url, { waitUntil: 'load' });
-            return page;
-        }
+    for (const viewport of PHONES) {
+        const size = `${viewport.width} × ${viewport.height}`;
 
-        for (const viewport of PHONES) {
-            const size = `${viewport.width} × ${viewport.height}`;
-
-            test(`every control is at least ${TARGET} × ${TARGET} at ${size}`, async (t) => {
-                const page = await phonePage(t, viewport);
-                const small = [];
-                await walkTheScreens(page, async (screen) => {
-                    small.push(...(await smallControls(page)).map((found) => `${screen}: ${found}`));
-                });
-                assert.deepEqual(small, []);
+        test(`every control is at least ${TARGET} × ${TARGET} at ${size}`, async (t) => {
+            const page = await phonePage(t, viewport);
+            const small = [];
+            await walkTheScreens(page, async (screen) => {
+                small.push(...(await smallControls(page)).map((found) => `${screen}: ${found}`));
             });
+            assert.deepEqual(small, []);
+        });
 
-            test(`after "Скопировать" the code and both buttons are on the first screen at ${size}`, async (t) => {
-                const page = await phonePage(t, viewport);
-                await pressThroughTest(page);
-                await page.click('#copy');
-                await settled(page);
-                // An analysis of all wrong answers, the longest there is.
-                const code = await page.$eval('#code', (field) => field.value);
-                const wrong = code
-                    .match(/.{3}/g)
-                    .map((group) => (group[2] === '1' ? `${group.slice(0, 2)}2` : group))
-                    .join('');
-                await page.$eval('#code', (field, value) => {
-                    field.value = value;
-                }, wrong);
-                await page.click('#copy');
-                await settled(page);
-                await page.evaluate(() => window.scrollTo(0, 0));
-                const placed = await page.evaluate(() => {
-                    const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
-                    const area = document.getElementById('page');
-                    return {
-                        code: bottom('code') <= innerHeight,
-                        copy: bottom('copy') <= innerHeight,
-                        close: bottom('next') <= innerHeight,
-                        analysisScrolls: area.scrollHeight > area.clientHeight,
-                        analysisFocusable: area.tabIndex === 0,
-                    };
-                });
-                assert.deepEqual(placed, {
-                    code: true,
-                    copy: true,
-                    close: true,
-                    analysisScrolls: true,
-                    analysisFocusable: true,
-                });
-                assert.equal(await text(page, '#score'), 'Правильных ответов: 0');
-                assert.equal(await visible(page, '.score-label'), true, 'the score has a visible label');
-            });
-        }
-
-        test('the progress shows as a bar beside "N Из 75", read once', async (t) => {
-            const page = await phonePage(t, PHONES[0]);
-            await page.click('#enter');
-            await page.waitForSelector('#test:not([hidden])');
-            for (let press = 0; press < 6; ++press)
-                await page.click('#next');
+        test(`after "Скопировать" the code and both buttons are on the first screen at ${size}`, async (t) => {
+            const page = await phonePage(t, viewport);
+            await pressThroughTest(page);
+            await page.click('#copy');
             await settled(page);
-            const progress = await page.evaluate(() => {
-                const bar = document.getElementById('progress-bar');
-                const numbers = document.querySelector('#progress p').getBoundingClientRect();
-                const box = bar.getBoundingClientRect();
+            // An analysis of all wrong answers, the longest there is.
+            const code = await page.$eval('#code', (field) => field.value);
+            const wrong = code
+                .match(/.{3}/g)
+                .map((group) => (group[2] === '1' ? `${group.slice(0, 2)}2` : group))
+                .join('');
+            await page.$eval('#code', (field, value) => {
+                field.value = value;
+            }, wrong);
+            await page.click('#copy');
+            await settled(page);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            const placed = await page.evaluate(() => {
+                const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
+                const area = document.getElementById('page');
                 return {
-                    value: bar.value,
-                    max: bar.max,
-                    hiddenFromReaders: bar.getAttribute('aria-hidden'),
-                    beside: Math.abs(box.top + box.height / 2 - (numbers.top + numbers.height / 2)) < numbers.height,
-                    wide: box.width > 100,
+                    code: bottom('code') <= innerHeight,
+                    copy: bottom('copy') <= innerHeight,
+                    close: bottom('next') <= innerHeight,
+                    analysisScrolls: area.scrollHeight > area.clientHeight,
+                    analysisFocusable: area.tabIndex === 0,
                 };
             });
-            assert.deepEqual(progress, { value: 6, max: 75, hiddenFromReaders: 'true', beside: true, wide: true });
-            assert.equal(await text(page, '#progress p'), '6 Из 75');
-            assert.equal(await visible(page, '#progress-bar'), true);
-        });
-    });
-
-    for (const scheme of ['dark', 'forced']) {
-        describe(`${browserName}, ${scheme === 'dark' ? 'the dark scheme' : 'forced colours'}`, { timeout: 900_000 }, () => {
-            let site;
-            let browser;
-            before(async () => {
-                site = await serveSite();
-                browser = await launch(browserName, { scheme });
+            assert.deepEqual(placed, {
+                code: true,
+                copy: true,
+                close: true,
+                analysisScrolls: true,
+                analysisFocusable: true,
             });
-            after(async () => {
-                await browser?.close();
-                await site?.stop();
-            });
-
-            test('axe-core finds nothing on any screen', async () => {
-                const context = await browser.createBrowserContext();
-                const page = await context.newPage();
-                await emulateScheme(page, browserName, scheme);
-                await page.setViewport(PHONES[0]);
-                await page.goto(site.url, { waitUntil: 'load' });
-                const applied = await page.evaluate(() => ({
-                    dark: matchMedia('(prefers-color-scheme: dark)').matches,
-                    forced: matchMedia('(forced-colors: active)').matches,
-                    paper: getComputedStyle(document.querySelector('.screen')).backgroundColor,
-                }));
-                if (scheme === 'dark') {
-                    assert.equal(applied.dark, true);
-                    assert.equal(applied.paper, 'rgb(27, 33, 41)', 'the page follows the dark scheme');
-                } else {
-                    assert.equal(applied.forced, true);
-                }
-                const found = [];
-                await walkTheScreens(page, async (screen) => {
-                    found.push(...(await axeViolations(page)).map((violation) => `${screen}: ${violation}`));
-                });
-                assert.deepEqual(found, []);
-                await context.close();
-            });
+            assert.equal(await text(page, '#score'), 'Правильных ответов: 0');
+            assert.equal(await visible(page, '.score-label'), true, 'the score has a visible label');
         });
     }
+
+    test('the progress shows as a bar beside "N Из 75", read once', async (t) => {
+        const page = await phonePage(t, PHONES[0]);
+        await page.click('#enter');
+        await page.waitForSelector('#test:not([hidden])');
+        for (let press = 0; press < 6; ++press)
+            await page.click('#next');
+        await settled(page);
+        const progress = await page.evaluate(() => {
+            const bar = document.getElementById('progress-bar');
+            const numbers = document.querySelector('#progress p').getBoundingClientRect();
+            const box = bar.getBoundingClientRect();
+            return {
+                value: bar.value,
+                max: bar.max,
+                hiddenFromReaders: bar.getAttribute('aria-hidden'),
+                beside: Math.abs(box.top + box.height / 2 - (numbers.top + numbers.height / 2)) < numbers.height,
+                wide: box.width > 100,
+            };
+        });
+        assert.deepEqual(progress, { value: 6, max: 75, hiddenFromReaders: 'true', beside: true, wide: true });
+        assert.equal(await text(page, '#progress p'), '6 Из 75');
+        assert.equal(await visible(page, '#progress-bar'), true);
+    });
+});
+
+for (const scheme of ['dark', 'forced']) {
+    const title = (browserName) => `${browserName}, ${scheme === 'dark' ? 'the dark scheme' : 'forced colours'}`;
+    forEachBrowser({ timeout: 900_000, scheme, title }, (env) => {
+        test('axe-core finds nothing on any screen', async (t) => {
+            const { page } = await env.newPage(t);
+            await emulateScheme(page, env.name, scheme);
+            await page.setViewport(PHONES[0]);
+            await page.goto(env.site.url, { waitUntil: 'load' });
+            const applied = await page.evaluate(() => ({
+                dark: matchMedia('(prefers-color-scheme: dark)').matches,
+                forced: matchMedia('(forced-colors: active)').matches,
+                paper: getComputedStyle(document.querySelector('.screen')).backgroundColor,
+            }));
+            if (scheme === 'dark') {
+                assert.equal(applied.dark, true);
+                assert.equal(applied.paper, 'rgb(27, 33, 41)', 'the page follows the dark scheme');
+            } else {
+                assert.equal(applied.forced, true);
+            }
+            const found = [];
+            await walkTheScreens(page, async (screen) => {
+                found.push(...(await axeViolations(page)).map((violation) => `${screen}: ${violation}`));
+            });
+            assert.deepEqual(found, []);
+        });
+    });
 }

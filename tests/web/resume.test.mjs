@@ -7,15 +7,13 @@
 // "закрыть" ends it; a saved form the rules refuse starts anew; leaving asks
 // first while a test is under way, and a pull does not reload.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    BROWSERS,
     acceptLeaving,
-    launch,
+    forEachBrowser,
     pressThroughTest,
     questionCode,
     readBank,
-    serveSite,
     settled,
     text,
     visible,
@@ -71,162 +69,148 @@ const returns = [
     },
 ];
 
-for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 900_000 }, () => {
-        let browser;
-        let site;
-        before(async () => {
-            browser = await launch(browserName);
-            site = await serveSite();
-        });
-        after(async () => {
-            await browser?.close();
-            await site?.stop();
-        });
+forEachBrowser({ timeout: 900_000 }, (env) => {
+    async function freshPage(t) {
+        const { site } = env;
+        const { context, page } = await env.newPage(t);
+        const asked = acceptLeaving(page);
+        // A page of the host before the site's, for Back to go to.
+        await page.goto(`${site.url}icon-page`, { waitUntil: 'load' });
+        await page.goto(site.url, { waitUntil: 'load' });
+        return { page, context, asked };
+    }
 
-        async function freshPage(t) {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            const asked = acceptLeaving(page);
-            t.after(() => context.close());
-            // A page of the host before the site's, for Back to go to.
-            await page.goto(`${site.url}icon-page`, { waitUntil: 'load' });
-            await page.goto(site.url, { waitUntil: 'load' });
-            return { page, context, asked };
-        }
-
-        for (const { name, comeBack } of returns) {
-            test(`${name} at question 60 comes back to it, and the code holds every answer`, async (t) => {
-                const { page } = await freshPage(t);
-                assert.equal(await leaving(page), false, 'no test under way: leaving asks nothing');
-                await page.click('#enter');
-                await backOnTheTest(page);
-                await page.click('#next');
-                await settled(page);
-                const groups = [];
-                for (let step = 0; step < 59; ++step) {
-                    const screen = await readQuestion(page);
-                    const row = (step * 3 + 1) % 4;
-                    groups.push(groupOf(screen, row));
-                    await page.click(`#answers .answer:nth-child(${row + 1}) span`);
-                    await page.click('#next');
-                    await settled(page);
-                }
-                await page.click('#answers .answer:nth-child(3) span');
-                const before = await readQuestion(page);
-                assert.equal(before.number, '60');
-                assert.equal(await leaving(page), true, 'leaving asks first');
-
-                await comeBack(page);
-                await backOnTheTest(page);
-                const after = await readQuestion(page);
-                assert.deepEqual(
-                    { ...after, focused: undefined },
-                    { ...before, checked: 2, focused: undefined },
-                    'the same question, rows and checked answer',
-                );
-                assert.equal(after.focused, 2, 'the checked answer has the focus');
-                assert.deepEqual(after.bar, [60, 75]);
-                assert.equal(await text(page, '#page-name'), 'Вопрос 60 из 75');
-                assert.equal(await page.title(), 'Тестирование от Кервис');
-                assert.equal(await leaving(page), true, 'leaving still asks first');
-
-                for (let step = 59; step < 75; ++step) {
-                    const screen = await readQuestion(page);
-                    const row = step === 59 ? 2 : step % 4;
-                    groups.push(groupOf(screen, row));
-                    await page.click(`#answers .answer:nth-child(${row + 1}) span`);
-                    await page.click('#next');
-                    await settled(page);
-                }
-                const code = await page.$eval('#code', (field) => field.value);
-                assert.deepEqual(code.match(/.{3}/g), groups, 'the code, group by group');
-            });
-        }
-
-        test('the result comes back with the code as edited and its analysis', async (t) => {
+    for (const { name, comeBack } of returns) {
+        test(`${name} at question 60 comes back to it, and the code holds every answer`, async (t) => {
             const { page } = await freshPage(t);
-            await pressThroughTest(page);
-            const code = await page.$eval('#code', (field) => field.value);
-            const edited = `${code.slice(0, 2)}2${code.slice(3)}`;
-            await page.$eval('#code', (field, value) => {
-                field.value = value;
-            }, edited);
-            await page.click('#copy');
-            await settled(page);
-            await page.$eval('#code', (field) => {
-                field.value = 'x';
-                field.dispatchEvent(new Event('input'));
-            });
-            const before = await page.evaluate(() => ({
-                score: document.getElementById('score').textContent,
-                page: document.getElementById('page-text').innerHTML,
-            }));
-            await page.reload({ waitUntil: 'load' });
-            await backOnTheTest(page);
-            const after = await page.evaluate(() => ({
-                score: document.getElementById('score').textContent,
-                page: document.getElementById('page-text').innerHTML,
-            }));
-            assert.deepEqual(after, before);
-            assert.equal(await page.$eval('#code', (field) => field.value), 'x');
-            assert.equal(await visible(page, '#score'), true);
-            assert.equal(await text(page, '#next'), 'закрыть');
-            assert.equal(await visible(page, '#answers'), false);
-
-            // "закрыть" ends the run: a reload then shows the entry screen.
-            await page.click('#next');
-            await page.waitForSelector('#entry:not([hidden])');
-            assert.equal(await leaving(page), false);
-            await page.reload({ waitUntil: 'load' });
-            assert.equal(await visible(page, '#entry'), true);
-            assert.deepEqual(await page.evaluate(() => [Object.keys(sessionStorage), location.search]), [[], '']);
-        });
-
-        test('a new tab starts a new run', async (t) => {
-            const { page, context } = await freshPage(t);
+            assert.equal(await leaving(page), false, 'no test under way: leaving asks nothing');
             await page.click('#enter');
             await backOnTheTest(page);
             await page.click('#next');
             await settled(page);
-            const other = await context.newPage();
-            await other.goto(site.url, { waitUntil: 'load' });
-            assert.equal(await visible(other, '#entry'), true);
-            await other.click('#enter');
-            await backOnTheTest(other);
-            assert.equal(await text(other, '#page-name'), 'Инструкция');
-            // The first tab goes on where it was.
-            assert.equal(await text(page, '#page-name'), 'Вопрос 1 из 75');
-        });
-
-        // Saved forms the rules refuse, put into the tab's storage by hand.
-        for (const [name, saved] of [
-            ['no saved run at all', 'x'],
-            ['a run of another bank', 'kervistest-run 1 00000000\nstep -1\n'],
-        ]) {
-            test(`a saved form that is ${name} starts anew`, async (t) => {
-                const { page } = await freshPage(t);
-                await page.evaluate((form) => {
-                    sessionStorage.setItem('kervistest-run', form);
-                    history.replaceState(null, '', `?build=${document.documentElement.dataset.build}`);
-                }, saved);
-                await page.reload({ waitUntil: 'load' });
-                await page.waitForSelector('#entry:not([hidden])');
+            const groups = [];
+            for (let step = 0; step < 59; ++step) {
+                const screen = await readQuestion(page);
+                const row = (step * 3 + 1) % 4;
+                groups.push(groupOf(screen, row));
+                await page.click(`#answers .answer:nth-child(${row + 1}) span`);
+                await page.click('#next');
                 await settled(page);
-                assert.equal(await page.title(), 'Вход');
-                assert.deepEqual(await page.evaluate(() => Object.keys(sessionStorage)), []);
-                await page.click('#enter');
-                await backOnTheTest(page);
-                assert.equal(await text(page, '#page-name'), 'Инструкция');
-            });
-        }
+            }
+            await page.click('#answers .answer:nth-child(3) span');
+            const before = await readQuestion(page);
+            assert.equal(before.number, '60');
+            assert.equal(await leaving(page), true, 'leaving asks first');
 
-        test('a pull at the top does not reload the page', async (t) => {
-            const { page } = await freshPage(t);
-            const overscroll = await page.evaluate(() =>
-                [document.documentElement, document.body].map((node) => getComputedStyle(node).overscrollBehaviorY),
+            await comeBack(page);
+            await backOnTheTest(page);
+            const after = await readQuestion(page);
+            assert.deepEqual(
+                { ...after, focused: undefined },
+                { ...before, checked: 2, focused: undefined },
+                'the same question, rows and checked answer',
             );
-            assert.deepEqual(overscroll, ['none', 'none']);
+            assert.equal(after.focused, 2, 'the checked answer has the focus');
+            assert.deepEqual(after.bar, [60, 75]);
+            assert.equal(await text(page, '#page-name'), 'Вопрос 60 из 75');
+            assert.equal(await page.title(), 'Тестирование от Кервис');
+            assert.equal(await leaving(page), true, 'leaving still asks first');
+
+            for (let step = 59; step < 75; ++step) {
+                const screen = await readQuestion(page);
+                const row = step === 59 ? 2 : step % 4;
+                groups.push(groupOf(screen, row));
+                await page.click(`#answers .answer:nth-child(${row + 1}) span`);
+                await page.click('#next');
+                await settled(page);
+            }
+            const code = await page.$eval('#code', (field) => field.value);
+            assert.deepEqual(code.match(/.{3}/g), groups, 'the code, group by group');
         });
+    }
+
+    test('the result comes back with the code as edited and its analysis', async (t) => {
+        const { page } = await freshPage(t);
+        await pressThroughTest(page);
+        const code = await page.$eval('#code', (field) => field.value);
+        const edited = `${code.slice(0, 2)}2${code.slice(3)}`;
+        await page.$eval('#code', (field, value) => {
+            field.value = value;
+        }, edited);
+        await page.click('#copy');
+        await settled(page);
+        await page.$eval('#code', (field) => {
+            field.value = 'x';
+            field.dispatchEvent(new Event('input'));
+        });
+        const before = await page.evaluate(() => ({
+            score: document.getElementById('score').textContent,
+            page: document.getElementById('page-text').innerHTML,
+        }));
+        await page.reload({ waitUntil: 'load' });
+        await backOnTheTest(page);
+        const after = await page.evaluate(() => ({
+            score: document.getElementById('score').textContent,
+            page: document.getElementById('page-text').innerHTML,
+        }));
+        assert.deepEqual(after, before);
+        assert.equal(await page.$eval('#code', (field) => field.value), 'x');
+        assert.equal(await visible(page, '#score'), true);
+        assert.equal(await text(page, '#next'), 'закрыть');
+        assert.equal(await visible(page, '#answers'), false);
+
+        // "закрыть" ends the run: a reload then shows the entry screen.
+        await page.click('#next');
+        await page.waitForSelector('#entry:not([hidden])');
+        assert.equal(await leaving(page), false);
+        await page.reload({ waitUntil: 'load' });
+        assert.equal(await visible(page, '#entry'), true);
+        assert.deepEqual(await page.evaluate(() => [Object.keys(sessionStorage), location.search]), [[], '']);
     });
-}
+
+    test('a new tab starts a new run', async (t) => {
+        const { page, context } = await freshPage(t);
+        await page.click('#enter');
+        await backOnTheTest(page);
+        await page.click('#next');
+        await settled(page);
+        const other = await context.newPage();
+        await other.goto(env.site.url, { waitUntil: 'load' });
+        assert.equal(await visible(other, '#entry'), true);
+        await other.click('#enter');
+        await backOnTheTest(other);
+        assert.equal(await text(other, '#page-name'), 'Инструкция');
+        // The first tab goes on where it was.
+        assert.equal(await text(page, '#page-name'), 'Вопрос 1 из 75');
+    });
+
+    // Saved forms the rules refuse, put into the tab's storage by hand.
+    for (const [name, saved] of [
+        ['no saved run at all', 'x'],
+        ['a run of another bank', 'kervistest-run 1 00000000\nstep -1\n'],
+    ]) {
+        test(`a saved form that is ${name} starts anew`, async (t) => {
+            const { page } = await freshPage(t);
+            await page.evaluate((form) => {
+                sessionStorage.setItem('kervistest-run', form);
+                history.replaceState(null, '', `?build=${document.documentElement.dataset.build}`);
+            }, saved);
+            await page.reload({ waitUntil: 'load' });
+            await page.waitForSelector('#entry:not([hidden])');
+            await settled(page);
+            assert.equal(await page.title(), 'Вход');
+            assert.deepEqual(await page.evaluate(() => Object.keys(sessionStorage)), []);
+            await page.click('#enter');
+            await backOnTheTest(page);
+            assert.equal(await text(page, '#page-name'), 'Инструкция');
+        });
+    }
+
+    test('a pull at the top does not reload the page', async (t) => {
+        const { page } = await freshPage(t);
+        const overscroll = await page.evaluate(() =>
+            [document.documentElement, document.body].map((node) => getComputedStyle(node).overscrollBehaviorY),
+        );
+        assert.deepEqual(overscroll, ['none', 'none']);
+    });
+});

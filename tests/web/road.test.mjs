@@ -5,16 +5,14 @@
 // in data/questions.txt, not in the build), the analysis held against the
 // desktop's, axe-core on every screen, and that nothing leaves the page.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import {
-    BROWSERS,
     analyseNatively,
     axeViolations,
-    launch,
+    forEachBrowser,
     pressThroughTest,
     questionCode,
     readBank,
-    serveSite,
     settled,
     text,
     visible,
@@ -85,11 +83,11 @@ async function readClipboard(page, expected) {
     return page.evaluate(() => navigator.clipboard.readText()).catch((e) => `(${e})`);
 }
 
-async function takeWholeTest(browser, site, browserName, input) {
-    const context = await browser.createBrowserContext();
+async function takeWholeTest(t, env, input) {
+    const { site, name: browserName } = env;
+    const { context, page } = await env.newPage(t);
     if (browserName === 'chromium')
         await context.overridePermissions(site.origin, ['clipboard-read', 'clipboard-sanitized-write']);
-    const page = await context.newPage();
     await page.setViewport({ width: 900, height: 700 });
     const seen = await watch(page, site.origin);
     await page.goto(site.url, { waitUntil: 'load' });
@@ -256,72 +254,55 @@ async function takeWholeTest(browser, site, browserName, input) {
     assert.deepEqual(seen.outside, [], 'requests to another origin');
     assert.deepEqual(await seen.violations(), [], 'Content-Security-Policy violations');
     assert.deepEqual(seen.errors, [], 'errors in the console');
-    await context.close();
 }
 
-for (const browserName of BROWSERS) {
-    describe(browserName, { timeout: 300_000 }, () => {
-        let site;
-        let browser;
-        before(async () => {
-            site = await serveSite();
-            browser = await launch(browserName);
-        });
-        after(async () => {
-            await browser?.close();
-            await site?.stop();
-        });
+forEachBrowser({}, (env) => {
+    for (const input of ['mouse', 'keyboard'])
+        test(`a whole test by ${input}`, (t) => takeWholeTest(t, env, input));
 
-        for (const input of ['mouse', 'keyboard'])
-            test(`a whole test by ${input}`, () => takeWholeTest(browser, site, browserName, input));
-
-        test('"Отмена" shows that the test was cancelled, with a way back', async () => {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            const seen = await watch(page, site.origin);
-            await page.goto(site.url, { waitUntil: 'load' });
-            await page.click('#cancel');
-            await settled(page);
-            assert.equal(await visible(page, '#cancelled'), true);
-            assert.equal(await visible(page, '#entry'), false);
-            assert.equal(await page.title(), 'Тестирование отменено');
-            assert.equal(await focusedId(page), 'cancelled-title');
-            await expectNoAxeViolation(page, 'Тестирование отменено');
-            await page.click('#back');
-            assert.equal(await visible(page, '#entry'), true);
-            assert.equal(await focusedId(page), 'enter');
-            await page.click('#enter');
-            await page.waitForSelector('#test:not([hidden])');
-            await settled(page);
-            assert.equal(await text(page, '#page-name'), 'Инструкция');
-            assert.deepEqual(seen.errors, []);
-            await context.close();
-        });
-
-        test('a code edited into a wrong digit shows the error of the desktop', async () => {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            await page.goto(site.url, { waitUntil: 'load' });
-            await pressThroughTest(page);
-            // The first group made wrong, the second given a letter for its digit.
-            const code = await page.$eval('#code', (field) => field.value);
-            const edited = `${code.slice(0, 2)}2${code.slice(3, 5)}x${code.slice(6)}`;
-            await page.$eval('#code', (field, value) => {
-                field.value = value;
-            }, edited);
-            await page.click('#copy');
-            await settled(page);
-            const desktop = analyseNatively(edited);
-            assert.equal(desktop.error, "'x' is not a valid integer value.");
-            assert.equal(await text(page, '#error'), desktop.error);
-            assert.equal(await text(page, '#score-count'), String(desktop.count));
-            const pages = await page.evaluate((desktopHtml) => {
-                const parsed = document.createElement('template');
-                parsed.innerHTML = desktopHtml;
-                return { desktop: parsed.innerHTML, browser: document.getElementById('page-text').innerHTML };
-            }, desktop.html);
-            assert.equal(pages.browser, pages.desktop);
-            await context.close();
-        });
+    test('"Отмена" shows that the test was cancelled, with a way back', async (t) => {
+        const { site } = env;
+        const { page } = await env.newPage(t);
+        const seen = await watch(page, site.origin);
+        await page.goto(site.url, { waitUntil: 'load' });
+        await page.click('#cancel');
+        await settled(page);
+        assert.equal(await visible(page, '#cancelled'), true);
+        assert.equal(await visible(page, '#entry'), false);
+        assert.equal(await page.title(), 'Тестирование отменено');
+        assert.equal(await focusedId(page), 'cancelled-title');
+        await expectNoAxeViolation(page, 'Тестирование отменено');
+        await page.click('#back');
+        assert.equal(await visible(page, '#entry'), true);
+        assert.equal(await focusedId(page), 'enter');
+        await page.click('#enter');
+        await page.waitForSelector('#test:not([hidden])');
+        await settled(page);
+        assert.equal(await text(page, '#page-name'), 'Инструкция');
+        assert.deepEqual(seen.errors, []);
     });
-}
+
+    test('a code edited into a wrong digit shows the error of the desktop', async (t) => {
+        const { page } = await env.newPage(t);
+        await page.goto(env.site.url, { waitUntil: 'load' });
+        await pressThroughTest(page);
+        // The first group made wrong, the second given a letter for its digit.
+        const code = await page.$eval('#code', (field) => field.value);
+        const edited = `${code.slice(0, 2)}2${code.slice(3, 5)}x${code.slice(6)}`;
+        await page.$eval('#code', (field, value) => {
+            field.value = value;
+        }, edited);
+        await page.click('#copy');
+        await settled(page);
+        const desktop = analyseNatively(edited);
+        assert.equal(desktop.error, "'x' is not a valid integer value.");
+        assert.equal(await text(page, '#error'), desktop.error);
+        assert.equal(await text(page, '#score-count'), String(desktop.count));
+        const pages = await page.evaluate((desktopHtml) => {
+            const parsed = document.createElement('template');
+            parsed.innerHTML = desktopHtml;
+            return { desktop: parsed.innerHTML, browser: document.getElementById('page-text').innerHTML };
+        }, desktop.html);
+        assert.equal(pages.browser, pages.desktop);
+    });
+});

@@ -122,7 +122,7 @@ export function moduleLoader(address) {
 // it has loaded, so that the worker keeps those it does not keep yet (the
 // curator's module, which a new worker leaves out); <html data-offline>
 // says when that is done.
-const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+const NAMED_BY_CONTENT = /@NAMED_BY_CONTENT@/;
 async function keepWhatWasLoaded() {
     const loaded = performance
         .getEntriesByType('resource')

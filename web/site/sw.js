@@ -6,7 +6,14 @@
 // caches first, whichever build's cache holds them. A page is asked of the
 // host first, so that a new visit gets the host's current build, and answered
 // from the cache when the host fails: no network, or an answer that is not
-// the file (a 404 or a 5xx while a host is redeployed).
+// the file (a 404 or a 5xx while a host is redeployed). A redirect of a page
+// is the host's answer too, and the browser follows it.
+//
+// What is kept is checked first: a file named by its content only when the
+// SHA-256 of its bytes begins with the digits of its name, and a page only as
+// HTML of this build. A host halfway through a deploy answers a missing file
+// with its fallback page, or a page with another build's: such an answer is
+// neither kept nor served as the file.
 //
 // A new worker keeps every page and what the testee's page (the first)
 // loads. Another page's files, the curator's module above all, are kept once
@@ -28,7 +35,8 @@ const FILES = [@SITE_FILES_KEPT@];
 const PAGE_FILES = {
     @SITE_PAGE_FILES@,
 };
-const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[a-z]+$/;
+// NAME.DIGITS.EXT: the digits begin the SHA-256 of the file's bytes.
+const NAMED_BY_CONTENT = /@NAMED_BY_CONTENT@/;
 const stemOf = (file) => file.replace(NAMED_BY_CONTENT, '');
 
 const scope = new URL('./', self.location.href);
@@ -45,6 +53,29 @@ function fileOf(url) {
 
 const keyOf = (file) => new URL(file, scope).href;
 
+const hex = (bytes) => [...new Uint8Array(bytes)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+
+// Whether the host's answer is `file` itself: a file named by its content
+// whose bytes match its name, a page of this build, anything else of its
+// type. The answer is read from a copy, so that it can still be served.
+async function isTheFile(file, answer) {
+    if (!answer.ok)
+        return false;
+    const digits = file.match(NAMED_BY_CONTENT)?.[1];
+    if (digits) {
+        const digest = await crypto.subtle.digest('SHA-256', await answer.clone().arrayBuffer());
+        return hex(digest).startsWith(digits);
+    }
+    const type = answer.headers.get('Content-Type') ?? '';
+    if (PAGES.includes(file)) {
+        return (
+            /^text\/html\b/.test(type) &&
+            (await answer.clone().text()).includes(`data-build="${BUILD}"`)
+        );
+    }
+    return true;
+}
+
 async function keptIn(cacheName, file) {
     if (!(await caches.has(cacheName)))
         return undefined;
@@ -60,13 +91,16 @@ async function cacheOfBuild(build) {
     return (await caches.keys()).find((name) => name.startsWith('kervistest-') && buildOfCache(name) === build);
 }
 
-// The host's answer when it is the file, else the kept one; the host's
-// failure when nothing is kept.
+// A page as the host answers it, when that is a page (of any build: a new
+// visit gets the host's current one) or a redirect, which the browser
+// follows; else the kept one; the host's failure when nothing is kept.
 async function hostFirst(request, file) {
     let answer;
     try {
         answer = await fetch(request);
-        if (answer.ok)
+        if (answer.type === 'opaqueredirect')
+            return answer;
+        if (answer.ok && /^text\/html\b/.test(answer.headers.get('Content-Type') ?? ''))
             return answer;
     } catch (failure) {
         answer = failure;
@@ -79,17 +113,36 @@ async function hostFirst(request, file) {
     throw answer;
 }
 
-// A file of the build that is not kept yet is kept once the host gives it.
+// A file named by its content: the kept one, or the host's once it is the
+// file, kept then if it is of this build. An answer that is not the file is
+// a failure, as no answer is.
 async function keptFirst(event, file) {
     const kept = await keptAnywhere(file);
     if (kept)
         return kept;
     const answer = await fetch(event.request);
-    if (answer.ok && FILES.includes(file)) {
+    if (!(await isTheFile(file, answer)))
+        return Response.error();
+    if (FILES.includes(file)) {
         const copy = answer.clone();
         event.waitUntil(caches.open(CACHE).then((cache) => cache.put(keyOf(file), copy)));
     }
     return answer;
+}
+
+// Anything else of the folder: the host's answer, else the kept one.
+async function other(request, file) {
+    try {
+        const answer = await fetch(request);
+        if (answer.ok)
+            return answer;
+        return (await keptAnywhere(file)) ?? answer;
+    } catch (failure) {
+        const kept = await keptAnywhere(file);
+        if (kept)
+            return kept;
+        throw failure;
+    }
 }
 
 // A page: the build its address names, while that build is kept; otherwise
@@ -160,12 +213,26 @@ async function filesToKeep() {
     return [...kept];
 }
 
+// Each file asked of the host ("no-cache": a copy in the browser's HTTP cache
+// is taken only once the host confirms it current) and checked; one that is
+// not the file fails the install, and the next visit tries again.
+async function keepAll(files) {
+    const answers = await Promise.all(
+        files.map(async (file) => {
+            const answer = await fetch(new Request(file, { cache: 'no-cache' }));
+            if (!(await isTheFile(file, answer)))
+                throw new Error(`${file}: the host's answer is not the file`);
+            return [file, answer];
+        }),
+    );
+    const cache = await caches.open(CACHE);
+    await Promise.all(answers.map(([file, answer]) => cache.put(keyOf(file), answer)));
+}
+
 self.addEventListener('install', (event) => {
-    // The files are asked of the host ("no-cache"): a copy in the browser's
-    // HTTP cache is taken only once the host confirms it current.
     event.waitUntil(
-        Promise.all([caches.open(CACHE), filesToKeep()])
-            .then(([cache, files]) => cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' }))))
+        filesToKeep()
+            .then(keepAll)
             .then(() => self.skipWaiting()),
     );
 });
@@ -185,5 +252,5 @@ self.addEventListener('fetch', (event) => {
     else if (NAMED_BY_CONTENT.test(file))
         event.respondWith(keptFirst(event, file));
     else
-        event.respondWith(hostFirst(request, file));
+        event.respondWith(other(request, file));
 });
