@@ -9,20 +9,23 @@
 // AccessPrefixA, AccessPrefixB and MasterCode from standard input, one a line.
 
 #include "rules/access/curatorcheck.h"
+#include "rules/common/kervistesterror.h"
 #include "rules/common/utf8.h"
 #include "rules/common/version.h"
+#include "settingscommand/settingsrequest.h"
 #include "system/console/commandarguments.h"
 #include "system/console/consoletext.h"
 #include "system/console/terminal.h"
+#include "system/pagefile/filesizesignal.h"
 #include "system/secrets/secrethash.h"
 #include "system/settingsfile/settingsfile.h"
+#include "system/settingsfile/settingstext.h"
+#include "system/settingsfile/settingswrite_system.h"
 #include "system/settingsfile/sharedsettings_system.h"
-#include "system/settingsfile/writeprobe_system.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QMap>
 #include <QString>
 
 #include <sodium.h>
@@ -142,25 +145,58 @@ void prompt(const std::string& text) {
 
 using Secrets = std::vector<std::unique_ptr<SecretLine>>;
 
+// What is wrong with the shape of a secret, naming the secret, never its
+// text; nothing when it has the shape the check needs.
+std::optional<std::string> shapeFault(const SecretKind& kind, const SecretLine& secret) {
+    const std::string shape =
+        "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
+    // Counted in characters, as the user typed them: seven Cyrillic letters
+    // are seven, of the wrong set, not fourteen.
+    if (secret.characters() != kind.length)
+        return kind.name() + ": " + shape +
+               ", введено символов: " + std::to_string(secret.characters());
+    if (secret.length() != kind.length || !isPrintableAscii(secret.text()))
+        return kind.name() + ": " + shape + ", а введён символ вне этого набора";
+    return std::nullopt;
+}
+
+// How many times a secret is asked for on the terminal before the command
+// gives up: an entry of the wrong shape, or a repeat that differs, asks for
+// that secret again.
+constexpr int kTries = 3;
+
 Secrets askOnTerminal() {
     Secrets secrets;
     const terminal::EchoOff echoOff;
     for (const SecretKind& kind : kSecrets) {
         auto secret = std::make_unique<SecretLine>();
-        SecretLine repeated;
-        prompt(kind.name() + " (" + std::to_string(kind.length) + " симв.): ");
-        if (!readLine(*secret))
-            throw Failure("ввод прерван, ничего не записано");
-        prompt("Повторите " + kind.name() + ": ");
-        if (!readLine(repeated))
-            throw Failure("ввод прерван, ничего не записано");
-        if (!(*secret == repeated))
-            throw Failure(kind.name() + ": введённые значения не совпадают");
+        for (int attempt = 1;; ++attempt) {
+            secret->wipe();
+            SecretLine repeated;
+            prompt(kind.name() + " (" + std::to_string(kind.length) + " симв.): ");
+            if (!readLine(*secret))
+                throw Failure("ввод прерван, ничего не записано");
+            std::optional<std::string> fault = shapeFault(kind, *secret);
+            if (!fault) {
+                prompt("Повторите " + kind.name() + ": ");
+                if (!readLine(repeated))
+                    throw Failure("ввод прерван, ничего не записано");
+                if (*secret == repeated)
+                    break;
+                fault = kind.name() + ": введённые значения не совпадают";
+            }
+            if (attempt == kTries)
+                throw Failure(*fault + "; попыток: " + std::to_string(kTries) +
+                              ", ничего не записано");
+            prompt(*fault + "; введите ещё раз (осталось попыток: " +
+                   std::to_string(kTries - attempt) + ")\n");
+        }
         secrets.push_back(std::move(secret));
     }
     return secrets;
 }
 
+// All three are read, then checked, before anything is hashed or written.
 Secrets readFromInput() {
     Secrets secrets;
     for (const SecretKind& kind : kSecrets) {
@@ -171,50 +207,20 @@ Secrets readFromInput() {
                           kind.name());
         secrets.push_back(std::move(secret));
     }
+    for (std::size_t i = 0; i < secrets.size(); ++i) {
+        if (const std::optional<std::string> fault = shapeFault(kSecrets[i], *secrets[i]))
+            throw Failure(*fault);
+    }
     return secrets;
 }
 
-// The shape the check needs; the message names the secret, never its text.
-void checkShape(const SecretKind& kind, const SecretLine& secret) {
-    const std::string shape =
-        "нужно ровно " + std::to_string(kind.length) + " печатных символов ASCII (от пробела до ~)";
-    // Counted in characters, as the user typed them: seven Cyrillic letters
-    // are seven, of the wrong set, not fourteen.
-    if (secret.characters() != kind.length)
-        throw Failure(kind.name() + ": " + shape +
-                      ", введено символов: " + std::to_string(secret.characters()));
-    if (secret.length() != kind.length || !isPrintableAscii(secret.text()))
-        throw Failure(kind.name() + ": " + shape + ", а введён символ вне этого набора");
-}
-
-struct Options {
-    bool system = false;
-    std::optional<QString> file;
-};
-
-std::optional<Options> parseOptions(const QStringList& arguments) {
-    Options options;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--system") && !options.file) {
-            options.system = true;
-        } else if (argument == QLatin1String("--file") && i + 1 < arguments.size() &&
-                   !options.system && !options.file) {
-            options.file = arguments[++i];
-        } else {
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
-// The same file the program reads (system/settingsfile/settingsfile.h), or the one
-// --file names.
-std::unique_ptr<QSettings> openSettings(const Options& options) {
-    if (options.file)
-        return settingsfile::openFile(*options.file);
-    return settingsfile::open(options.system ? settingsfile::Scope::System
-                                             : settingsfile::Scope::User);
+// The file the command writes: the program's own, the user's or the system's,
+// or the one --file names, as the user named it.
+QString targetFile(const SettingsRequest& request) {
+    if (request.file)
+        return *request.file;
+    return settingsfile::fileName(request.system ? settingsfile::Scope::System
+                                                 : settingsfile::Scope::User);
 }
 
 // Whether `file` lies in the system file's folder, as `sudo kervistest-settings
@@ -232,6 +238,10 @@ std::string nativeText(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
+std::string notWritten(const QString& file) {
+    return "не удалось записать файл " + nativeText(QFileInfo(file).absoluteFilePath()) + ": ";
+}
+
 // The system's file is for every user: only an administrator writes it, and
 // only into a folder that no other user made (on Windows; see
 // system/settingsfile/sharedsettings.h). Asked before the secrets are.
@@ -244,98 +254,105 @@ void refuseUnlessSharedFolderIsSafe(const QString& fileName) {
         throw Failure(*refusal);
 }
 
-// QSettings tells only that the write failed, an access error even when the
-// disk is full: a trial write of as many bytes into the file's folder gets
-// the system's own reason. The old file is still whole then.
-std::string whyNotWritten(const QSettings& settings, const std::vector<std::string>& hashes) {
-    if (settings.status() != QSettings::AccessError)
-        return {};
-    const QFileInfo file(settings.fileName());
-    // The old file and the new lines, with room for the switch and the section.
-    std::size_t bytes = static_cast<std::size_t>(file.exists() ? file.size() : 0) + 64;
-    for (std::size_t i = 0; i < hashes.size(); ++i)
-        bytes += static_cast<std::size_t>(kSecrets[i].key.size()) + hashes[i].size() + 4;
-    const std::string reason =
-        writeprobe::reasonText(writeprobe::tryWrite(file.filesystemAbsolutePath(), bytes));
-    // A trial that went through leaves QSettings's own word.
-    return ": " + (reason.empty() ? std::string("нет доступа") : reason);
+// A folder, a device, a FIFO, a socket or a link that another user could
+// have made is refused before anything is touched, and so is a place the
+// system will not let the command look at.
+void refuseUnlessWritable(const QString& file, const settingswrite::Place& place) {
+    if (const std::optional<std::string> refusal = settingswrite::refusal(place.found()))
+        throw Failure(notWritten(file) + *refusal);
+}
+
+// Writes the hashes and the switch into `file`, every other line of it as it
+// was: the new text is staged beside the file, read back as the program reads
+// a settings file, and only then renamed over the file. A failure at any step
+// leaves the file byte for byte as it was.
+void writeSettings(const QString& file, const std::vector<std::string>& hashes, bool shared) {
+    settingswrite::Place place(QFileInfo(file).filesystemFilePath());
+    refuseUnlessWritable(file, place);
+    std::vector<settingstext::Setting> lines;
+    QMap<QString, QString> readBack;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        // In quotes: the commas of a hash would otherwise make it a list.
+        lines.push_back({kSecrets[i].name(), "\"" + hashes[i] + "\""});
+        readBack.insert(kSecrets[i].key, QString::fromLatin1(hashes[i].c_str()));
+    }
+    lines.push_back({settingsfile::kCuratorTools.toStdString(), "true"});
+    readBack.insert(settingsfile::kCuratorTools, QStringLiteral("true"));
+    const std::string& before = place.found().bytes;
+    const std::string after = settingstext::withSettings(before, lines, settingswrite::iniStyle());
+    // The system's file holds only hashes, which every user's program must
+    // read. A file of the user's own is for that user alone from its first
+    // byte.
+    const settingswrite::Readers readers =
+        shared ? settingswrite::Readers::Everyone : settingswrite::Readers::OwnerOnly;
+    try {
+        // The edited text first: the folders made for it are its readers'.
+        const std::filesystem::path edited = place.stage(after, readers);
+        const std::filesystem::path original =
+            place.stage(before, settingswrite::Readers::OwnerOnly);
+        if (!settingsfile::readsAsEdited(original, edited, readBack))
+            throw Failure(notWritten(file) +
+                          "его прочие строки не остались бы такими, как были (проверьте кавычки, "
+                          "строки с «\\» в конце и ключи с «%»); ничего не записано");
+        if (shared)
+            sharedsettings::giveToMachine(edited);
+        place.commit(edited);
+    } catch (const KervisError& error) {
+        throw Failure(notWritten(file) + error.message());
+    }
 }
 
 int run(const QStringList& arguments) {
-    const auto alone = [&](const char* longName, const char* shortName) {
-        return arguments.size() == 1 && (arguments[0] == QLatin1String(longName) ||
-                                         arguments[0] == QLatin1String(shortName));
-    };
-    if (alone("--help", "-h")) {
+    const std::optional<SettingsRequest> request = settingsRequest(arguments);
+    if (!request) {
+        consoletext::write(consoletext::Stream::Error, kUsage);
+        return kExitUsage;
+    }
+    if (request->kind == SettingsRequest::Kind::Help) {
         consoletext::write(consoletext::Stream::Output, kUsage);
         return 0;
     }
-    if (alone("--version", "-v")) {
+    if (request->kind == SettingsRequest::Kind::Version) {
         consoletext::write(consoletext::Stream::Output,
                            std::string("kervistest-settings ") + kProgramVersion + "\n");
         return 0;
     }
-    const std::optional<Options> options = parseOptions(arguments);
-    if (!options) {
-        consoletext::write(consoletext::Stream::Error, kUsage);
-        return kExitUsage;
-    }
+    const QString file = targetFile(*request);
     // The system's file, by --system or by its folder's path, is for every
     // user: its folder and the file are readable by all, whatever the umask.
-    const bool shared = options->system || (options->file && inSystemFolder(*options->file));
-    const std::unique_ptr<QSettings> settings = openSettings(*options);
+    const bool shared = request->system || (request->file && inSystemFolder(*request->file));
     if (shared)
-        refuseUnlessSharedFolderIsSafe(settings->fileName());
+        refuseUnlessSharedFolderIsSafe(file);
+    refuseUnlessWritable(file, settingswrite::Place(QFileInfo(file).filesystemFilePath()));
     if (!sodiumReady())
         throw Failure("не удалось инициализировать libsodium");
 
     std::vector<std::string> hashes;
     {
         const Secrets secrets = terminal::inputIsTerminal() ? askOnTerminal() : readFromInput();
-        // All three are checked before anything is hashed or written.
-        for (std::size_t i = 0; i < secrets.size(); ++i)
-            checkShape(kSecrets[i], *secrets[i]);
         for (const auto& secret : secrets) {
             hashes.push_back(hashCuratorSecret(secret->text()));
             secret->wipe();
         }
     }
 
-    // The system's file holds only hashes, which every user's program must
-    // read. A file of the user's own is for that user alone from its first
-    // byte.
-    sharedsettings::createFilesFor(shared ? sharedsettings::Readers::Everyone
-                                          : sharedsettings::Readers::OwnerOnly);
-    const QFile::Permissions mode =
-        shared ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
-               : QFile::ReadOwner | QFile::WriteOwner;
-    // A file that is there already keeps its mode through the write, so a
-    // private one is made private before the new hashes go into it.
-    if (!shared && QFile::exists(settings->fileName()))
-        QFile::setPermissions(settings->fileName(), mode);
     // The system's folder as the installer makes it, whoever made it first:
     // only the administrators change it, every user reads it.
-    const QFileInfo written(settings->fileName());
     if (shared)
-        sharedsettings::secureSharedFolder(written.filesystemAbsolutePath());
-    for (std::size_t i = 0; i < hashes.size(); ++i)
-        settings->setValue(kSecrets[i].key, QString::fromLatin1(hashes[i].c_str()));
-    settings->setValue(settingsfile::kCuratorTools, true);
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        throw Failure("не удалось записать файл " + nativeText(settings->fileName()) +
-                      whyNotWritten(*settings, hashes));
-    QFile::setPermissions(settings->fileName(), mode);
-    if (shared)
-        sharedsettings::giveToMachine(written.filesystemAbsoluteFilePath());
+        sharedsettings::secureSharedFolder(QFileInfo(file).filesystemAbsolutePath());
+    writeSettings(file, hashes, shared);
     consoletext::write(consoletext::Stream::Output,
-                       "Записан файл настроек: " + nativeText(settings->fileName()) + "\n");
+                       "Записан файл настроек: " + nativeText(QFileInfo(file).absoluteFilePath()) +
+                           "\n");
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit (ulimit -f) fails with its reason, as any
+    // other failed write, instead of ending the command half-way.
+    filesizesignal::ignore();
     try {
         return run(commandArguments(argc, argv));
     } catch (const std::exception& error) {

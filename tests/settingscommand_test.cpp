@@ -2,6 +2,7 @@
 // kervistest-settings run as a deployment runs it, then its file read back the
 // way the program reads it.
 
+#include "otheruser_posix.h"
 #include "programcommand.h"
 #include "rules/access/curatorcheck.h"
 #include "rules/common/version.h"
@@ -14,11 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +43,7 @@ extern char** environ;
 namespace {
 
 const char* const kCommand = KERVISTEST_SETTINGS_COMMAND;
-const char* const kChmodProbe = KERVISTEST_CHMOD_PROBE;
+const char* const kModeProbe = KERVISTEST_MODE_PROBE;
 const char* const kInterruptProbe = KERVISTEST_INTERRUPT_PROBE;
 const char* const kFullDiskProbe = KERVISTEST_FULL_DISK_PROBE;
 
@@ -59,6 +65,8 @@ struct Launch {
     std::optional<mode_t> umask;
     // "NAME=value" entries added to the environment.
     QStringList environment;
+    // A file-size limit (ulimit -f) in bytes.
+    std::optional<rlim_t> fileSizeLimit = std::nullopt;
 };
 
 // The mode bits of a file or folder in octal, as ls -l's numbers go; "none"
@@ -149,6 +157,14 @@ protected:
                 close(end);
             if (launch.umask)
                 ::umask(*launch.umask);
+            if (launch.fileSizeLimit) {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = *launch.fileSizeLimit;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                // As a shell starts it, whatever the suite inherited.
+                std::signal(SIGXFSZ, SIG_DFL);
+            }
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -412,12 +428,44 @@ TEST_F(SettingsCommandTest, OnATerminalTheSecretsAreAskedTwiceWithoutEcho) {
     expectProgramAcceptsTheSecrets();
 }
 
-TEST_F(SettingsCommandTest, OnATerminalADifferentRepeatWritesNothing) {
-    const CommandRun result =
-        runOnTerminal({{"AccessPrefixA (7", kPrefixA}, {"Повторите AccessPrefixA: ", "Tst-A7y"}});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.out.find("AccessPrefixA: введённые значения не совпадают"), std::string::npos)
-        << result.out;
+// A mistyped entry, of the wrong shape or with a repeat that differs, is named
+// at once and that secret asked for again, up to three times in all; the
+// secrets typed before it stand.
+TEST_F(SettingsCommandTest, OnATerminalAMistypedSecretIsAskedForAgain) {
+    const CommandRun written = runOnTerminal({{"AccessPrefixA (7", kPrefixA},
+                                              {"Повторите AccessPrefixA: ", "Tst-A7y"},
+                                              {"AccessPrefixA (7", kPrefixA},
+                                              {"Повторите AccessPrefixA: ", kPrefixA},
+                                              {"AccessPrefixB (7", "tst"},
+                                              {"AccessPrefixB (7", kPrefixB},
+                                              {"Повторите AccessPrefixB: ", kPrefixB},
+                                              {"MasterCode (6", kMaster},
+                                              {"Повторите MasterCode: ", kMaster}});
+    ASSERT_EQ(written.exitCode, 0) << written.out;
+    EXPECT_NE(written.out.find("AccessPrefixA: введённые значения не совпадают; введите ещё раз "
+                               "(осталось попыток: 2)"),
+              std::string::npos)
+        << written.out;
+    EXPECT_NE(written.out.find("AccessPrefixB: нужно ровно 7 печатных символов ASCII (от пробела "
+                               "до ~), введено символов: 3; введите ещё раз (осталось попыток: 2)"),
+              std::string::npos)
+        << written.out;
+    expectHashesOnly(userFile());
+    expectProgramAcceptsTheSecrets();
+
+    ASSERT_TRUE(QFile::remove(userFile()));
+    std::vector<std::pair<std::string, std::string>> mistyped;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        mistyped.push_back({"AccessPrefixA (7", kPrefixA});
+        mistyped.push_back({"Повторите AccessPrefixA: ", "Tst-A7y"});
+    }
+    const CommandRun refused = runOnTerminal(mistyped);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("осталось попыток: 1"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("AccessPrefixA: введённые значения не совпадают; попыток: 3, "
+                               "ничего не записано"),
+              std::string::npos)
+        << refused.out;
     EXPECT_FALSE(QFile::exists(userFile()));
 }
 
@@ -473,10 +521,10 @@ TEST_F(SettingsCommandTest, AFileNamedInTheSystemFolderIsReadableByEveryUser) {
     }
 }
 
-// The probe notes the file's mode at every chmod, Qt's own included: at none
-// of them may others have been able to read it.
+// The probe notes the mode of every file the command writes, at each write:
+// at none of them may others have been able to read it.
 TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
-    const QString log = QDir(userFolder()).filePath(QStringLiteral("chmod.log"));
+    const QString log = QDir(systemFolder()).filePath(QStringLiteral("mode.log"));
     for (const bool ownFile : {false, true}) {
         const QString file = ownFile ? otherFile() : userFile();
         for (const mode_t umask : {0022, 0}) {
@@ -486,24 +534,23 @@ TEST_F(SettingsCommandTest, TheUsersFileIsPrivateFromItsFirstByte) {
             const CommandRun result = run(
                 ownFile ? QStringList{QStringLiteral("--file"), file} : QStringList{}, kScripted,
                 {umask,
-                 {QStringLiteral("LD_PRELOAD=") + QString::fromLocal8Bit(kChmodProbe),
-                  QStringLiteral("KERVISTEST_CHMOD_LOG=") + log,
+                 {QStringLiteral("LD_PRELOAD=") + QString::fromLocal8Bit(kModeProbe),
+                  QStringLiteral("KERVISTEST_MODE_LOG=") + log,
                   // The probe comes before the sanitizers' run-time in a
                   // sanitized build.
                   QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0")}});
             ASSERT_EQ(result.exitCode, 0) << result.err;
             expectHashesOnly(file);
             EXPECT_EQ(modeOf(file), "0600");
-            const QList<QByteArray> changes = contents(log).split('\n');
+            const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath()) + '/';
             int seen = 0;
-            for (const QByteArray& change : changes) {
-                if (!change.endsWith(QFile::encodeName(file)))
+            for (const QByteArray& write : contents(log).split('\n')) {
+                if (write.isEmpty())
                     continue;
                 ++seen;
-                EXPECT_TRUE(change.startsWith("600 ")) << change.toStdString();
+                EXPECT_TRUE(write.startsWith("600 " + folder)) << write.toStdString();
             }
-            EXPECT_GT(seen, 0) << "the probe saw no chmod of the file: "
-                               << contents(log).toStdString();
+            EXPECT_GT(seen, 0) << "the probe saw no write";
         }
     }
 }
@@ -520,8 +567,10 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         std::string said;
         std::vector<std::string> environment = {};
     };
-    const auto twice = [](const char* prompt, const std::string& name, const std::string& reply) {
-        return Keys{{prompt, reply + "\n"}, {"Повторите " + name + ": ", reply + "\n"}};
+    const auto twice = [](const char* prompt, const std::string& name, const std::string& reply,
+                          const std::optional<std::string>& repeat = std::nullopt) {
+        return Keys{{prompt, reply + "\n"},
+                    {"Повторите " + name + ": ", repeat.value_or(reply) + "\n"}};
     };
     const auto join = [](const std::vector<Keys>& parts) {
         Keys all;
@@ -535,15 +584,20 @@ TEST_F(SettingsCommandTest, EveryWayOutOfTheDialogueLeavesEchoOn) {
         {"a run that writes the file",
          join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}), 0,
          "Записан файл настроек: "},
-        {"a repeat that differs",
-         {{"AccessPrefixA (7", kPrefixA + "\n"}, {"Повторите AccessPrefixA: ", "Tst-A7y\n"}},
-         1,
-         "AccessPrefixA: введённые значения не совпадают"},
+        {"a repeat that differs three times",
+         join({twice("AccessPrefixA (7", "AccessPrefixA", kPrefixA, "Tst-A7y"),
+               twice("AccessPrefixA (7", "AccessPrefixA", kPrefixA, "Tst-A7y"),
+               twice("AccessPrefixA (7", "AccessPrefixA", kPrefixA, "Tst-A7y")}),
+         1, "AccessPrefixA: введённые значения не совпадают; попыток: 3"},
         {"the end of input (Ctrl+D)", join({prefixA, {{"AccessPrefixB (7", "\x04"}}}), 1,
          "ввод прерван, ничего не записано"},
-        {"a secret of the wrong shape",
-         join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", "M@st")}), 1,
-         "MasterCode: нужно ровно 6"},
+        {"a secret of the wrong shape three times",
+         join({prefixA,
+               prefixB,
+               {{"MasterCode (6", "M@st\n"},
+                {"MasterCode (6", "M@st\n"},
+                {"MasterCode (6", "M@st\n"}}}),
+         1, "MasterCode: нужно ровно 6"},
         {"a file that cannot be written",
          join({prefixA, prefixB, twice("MasterCode (6", "MasterCode", kMaster)}),
          1,
@@ -596,6 +650,227 @@ TEST_F(SettingsCommandTest, AFullDiskIsNamedAndTheOldFileStaysWhole) {
         EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QFileInfo(file).fileName()});
     }
+}
+
+// A folder (the home folder, by one typo), a device, a FIFO or a socket is no
+// settings file: the command names what it is and ends before it asks for a
+// secret, with nothing touched, not even a mode.
+TEST_F(SettingsCommandTest, ANameThatIsNoFileIsRefusedBeforeAnythingIsTouched) {
+    const QString folder = userFolder();
+    const auto at = [&](const char* name) { return QDir(folder).filePath(QLatin1String(name)); };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(at("socket"));
+    ASSERT_LT(static_cast<std::size_t>(socketPath.size()), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.constData());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        QString path;
+        const char* what;
+    };
+    std::vector<Case> cases = {
+        {folder, "это папка"},
+        {at("fifo"), "это именованный канал (FIFO)"},
+        {at("socket"), "это сокет"},
+    };
+    // A device node of its own, as /dev/null is, which a regression could
+    // replace without harm: only root can make one. Never the system's own
+    // device, nor a link to it: a command that replaced what a link names
+    // would replace /dev/null for every user of the machine.
+    if (::geteuid() == 0 &&
+        ::mknod(QFile::encodeName(at("device")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({at("device"), "это устройство"});
+    const auto state = [&] {
+        std::string seen;
+        for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                           QDir::Hidden | QDir::NoDotAndDotDot))
+            seen += entry.toStdString() + " " + modeOf(QDir(folder).filePath(entry)) + "; ";
+        return seen + modeOf(folder);
+    };
+    const std::string before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const CommandRun result = run({QStringLiteral("--file"), c.path}, kScripted);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("не удалось записать файл " +
+                                  QFileInfo(c.path).absoluteFilePath().toStdString() + ": " +
+                                  c.what + ", а не файл; ничего не записано"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(state(), before);
+    }
+    struct stat device {};
+    if (cases.size() == 4) {
+        EXPECT_EQ(::lstat(QFile::encodeName(at("device")).constData(), &device), 0);
+        EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the device is still a device";
+    }
+    ::close(listening);
+
+    // On a terminal: no secret is asked for.
+    std::vector<std::string> command = programCommand(kCommand);
+    command.push_back("--file");
+    command.push_back(QFile::encodeName(folder).toStdString());
+    TerminalSession session(command, onTerminal());
+    EXPECT_EQ(session.finish(), 1);
+    EXPECT_NE(session.shown().find("это папка"), std::string::npos) << session.shown();
+    EXPECT_EQ(session.shown().find("AccessPrefixA ("), std::string::npos) << session.shown();
+}
+
+// A hand-edited file or an administrator's, with comments, a line without
+// "=", a key the program does not know and another section: the command sets
+// its four keys and leaves every other line as it was.
+TEST_F(SettingsCommandTest, EveryLineItDoesNotWriteIsKept) {
+    const QByteArray before = "# managed by ansible: do not edit\r\n"
+                              "[General]\r\n"
+                              "; the curator's switch\r\n"
+                              "CuratorTools=false\r\n"
+                              "Unknown=kept\r\n"
+                              "this line has no equals sign\r\n"
+                              "[Display]\r\n"
+                              "Size=3\r\n";
+    for (const bool ownFile : {false, true}) {
+        const QString file = ownFile ? otherFile() : userFile();
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write(before);
+        }
+        const CommandRun result =
+            run(ownFile ? QStringList{QStringLiteral("--file"), file} : QStringList{}, kScripted);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        QString after = QString::fromUtf8(contents(file));
+        after.replace(QRegularExpression(QStringLiteral("\"\\$argon2id\\$[^\"]*\"")),
+                      QStringLiteral("HASH"));
+        EXPECT_EQ(after.toStdString(), "# managed by ansible: do not edit\r\n"
+                                       "[General]\r\n"
+                                       "; the curator's switch\r\n"
+                                       "CuratorTools=true\r\n"
+                                       "Unknown=kept\r\n"
+                                       "AccessPrefixA=HASH\r\n"
+                                       "AccessPrefixB=HASH\r\n"
+                                       "MasterCode=HASH\r\n"
+                                       "this line has no equals sign\r\n"
+                                       "[Display]\r\n"
+                                       "Size=3\r\n");
+        expectHashesOnly(file);
+        if (!ownFile)
+            expectProgramAcceptsTheSecrets();
+    }
+}
+
+// A file whose other lines QSettings would read otherwise once the keys are
+// in (a quote left open swallows every line after it): written, it would lose
+// them, so nothing is written, and exit 1 means the file is byte for byte as
+// it was.
+TEST_F(SettingsCommandTest, AFileWhoseOtherLinesCouldNotBeKeptIsNotWritten) {
+    const QByteArray before = "# don't \"quote\n[General]\nOther=1\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile()).path()));
+    {
+        QFile old(otherFile());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    const CommandRun result = run({QStringLiteral("--file"), otherFile()}, kScripted);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("не удалось записать файл " + otherFile().toStdString() +
+                              ": его прочие строки не остались бы такими, как были"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(contents(otherFile()), before);
+    EXPECT_EQ(QFileInfo(otherFile())
+                  .dir()
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(otherFile()).fileName()});
+}
+
+// In a folder where everyone may make and replace names, another user's link
+// under the name the command was given: it is not followed, and the file it
+// names, a file of the user's own, stays as it was.
+TEST_F(SettingsCommandTest, AnotherUsersLinkIsNotFollowed) {
+    SKIP_UNLESS_ROOT("a link of another user");
+    ASSERT_EQ(::chmod(QFile::encodeName(userFolder()).constData(), 0755), 0);
+    const QString shared = QDir(userFolder()).filePath(QStringLiteral("shared"));
+    const QString victim = QDir(userFolder()).filePath(QStringLiteral("victim.ini"));
+    const QString link = shared + QStringLiteral("/k.ini");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nMine=1\n");
+    }
+    ASSERT_TRUE(asOtherUser([&] {
+        return ::symlink(QFile::encodeName(victim).constData(),
+                         QFile::encodeName(link).constData()) == 0;
+    }));
+    const CommandRun result = run({QStringLiteral("--file"), link}, kScripted);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("не удалось записать файл " + link.toStdString() +
+                              ": ссылка k.ini принадлежит другому пользователю"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(contents(victim), "[General]\nMine=1\n");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
+}
+
+// A file-size limit (ulimit -f) smaller than the new file: the command names
+// it instead of being ended by the limit's signal half-way, and the file
+// stays whole, with no trace of the attempt beside it.
+TEST_F(SettingsCommandTest, AFileSizeLimitIsNamedAndTheOldFileStaysWhole) {
+    const QByteArray before = "[General]\nCuratorTools=false\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile()).path()));
+    {
+        QFile old(userFile());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    Launch launch;
+    launch.fileSizeLimit = 100;
+    const CommandRun result = run({}, kScripted, launch);
+    EXPECT_EQ(result.exitCode, 1) << "ended by a signal when -1";
+    EXPECT_NE(result.err.find("не удалось записать файл " + userFile().toStdString() +
+                              ": файл больше, чем позволяет ограничение размера файлов"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(contents(userFile()), before);
+    EXPECT_EQ(QFileInfo(userFile())
+                  .dir()
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(userFile()).fileName()});
+}
+
+// Any signal whose default action ends the process, sent while the command
+// asks for a secret with echo off: the command ends by that signal, and the
+// terminal has its echo back.
+TEST_F(SettingsCommandTest, EverySignalThatEndsTheCommandLeavesEchoOn) {
+    // The signals that dump core would leave a core file behind.
+    rlimit savedCore{};
+    ::getrlimit(RLIMIT_CORE, &savedCore);
+    rlimit noCore = savedCore;
+    noCore.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    // The faults' own signals are left to the sanitizers, which catch them in
+    // their builds.
+    const int deadly[] = {SIGALRM, SIGUSR1,   SIGUSR2,   SIGXCPU,  SIGTERM,
+                          SIGHUP,  SIGVTALRM, SIGPROF,   SIGIO,    SIGPWR,
+                          SIGSYS,  SIGABRT,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    for (const int signal : deadly) {
+        SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " (" + strsignal(signal) +
+                     ")");
+        TerminalSession session(programCommand(kCommand), onTerminal());
+        ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
+        ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
+        session.signal(signal);
+        EXPECT_EQ(session.waitForSignalledEnd(), signal);
+        EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
+    }
+    ::setrlimit(RLIMIT_CORE, &savedCore);
+    EXPECT_FALSE(QFile::exists(userFile()));
 }
 
 // Ctrl+Z, then fg: the secrets typed after it must not show.

@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <termios.h>
 #include <unistd.h>
@@ -95,17 +96,41 @@ extern "C" void quietAgain(int) {
     errno = savedErrno;
 }
 
-// SIGPIPE too: the prompts go to standard error, whose reader may be gone.
-constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-struct sigaction previousDeadly[std::size(kDeadlySignals)];
+// Every signal whose default action ends the process and that a handler can
+// catch: the terminal's keys (Ctrl+C, Ctrl+\\), a hang-up, SIGPIPE (the
+// prompts go to standard error, whose reader may be gone), kill's and the
+// timers' signals, the limits' (SIGXCPU; SIGXFSZ too, unless the program
+// ignores it), the faults' and the real-time signals. SIGKILL cannot be
+// caught; nothing can give the terminal back then.
+std::vector<int> deadlySignals() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+#endif
+    return signals;
+}
+
+// The handlers replaced, to be put back: a signal that the process ignores
+// (SIGHUP under nohup, say) ends nothing and keeps being ignored.
+std::vector<std::pair<int, struct sigaction>> previousDeadly;
 struct sigaction previousStop;
 struct sigaction previousContinue;
 
 void restorePreviousHandlers() {
     ::sigaction(SIGCONT, &previousContinue, nullptr);
     ::sigaction(SIGTSTP, &previousStop, nullptr);
-    for (std::size_t i = 0; i < std::size(kDeadlySignals); ++i)
-        ::sigaction(kDeadlySignals[i], &previousDeadly[i], nullptr);
+    for (const auto& [signal, previous] : previousDeadly)
+        ::sigaction(signal, &previous, nullptr);
+    previousDeadly.clear();
 }
 
 } // namespace
@@ -132,8 +157,13 @@ EchoOff::EchoOff() {
     // The newline still shows, so the next prompt starts on a line of its own.
     quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quietTerminal.c_lflag |= ECHONL;
-    for (std::size_t i = 0; i < std::size(kDeadlySignals); ++i)
-        setHandler(kDeadlySignals[i], restoreAndDie, &previousDeadly[i]);
+    for (const int signal : deadlySignals()) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        setHandler(signal, restoreAndDie, &current);
+        previousDeadly.emplace_back(signal, current);
+    }
     setHandler(SIGTSTP, restoreAndStop, &previousStop);
     setHandler(SIGCONT, quietAgain, &previousContinue);
     echoWanted = 1;

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "settingsfile.h"
 
+#include "system/settingsfile/settingswrite_system.h"
+
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
+#include <QVariant>
 
 namespace settingsfile {
 
@@ -19,6 +24,36 @@ std::unique_ptr<QSettings> openFile(const QString& path) {
 
 QString fileName(Scope scope) {
     return open(scope)->fileName();
+}
+
+bool readsAsEdited(const std::filesystem::path& original, const std::filesystem::path& edited,
+                   const QMap<QString, QString>& set) {
+    const QSettings before(QFileInfo(original).filePath(), QSettings::IniFormat);
+    const QSettings after(QFileInfo(edited).filePath(), QSettings::IniFormat);
+    // Keys match as QSettings matches them here: in any case on Windows.
+    const Qt::CaseSensitivity keyCase =
+        settingswrite::iniStyle().keysIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const auto isSet = [&](const QString& key) {
+        for (auto setting = set.begin(); setting != set.end(); ++setting) {
+            if (key.compare(setting.key(), keyCase) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (auto setting = set.begin(); setting != set.end(); ++setting) {
+        if (after.value(setting.key()) != QVariant(setting.value()))
+            return false;
+    }
+    const QStringList kept = before.allKeys();
+    for (const QString& key : kept) {
+        if (!isSet(key) && (!after.contains(key) || after.value(key) != before.value(key)))
+            return false;
+    }
+    for (const QString& key : after.allKeys()) {
+        if (!isSet(key) && !before.contains(key))
+            return false;
+    }
+    return true;
 }
 
 } // namespace settingsfile

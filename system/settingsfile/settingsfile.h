@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMap>
 #include <QString>
 
+#include <filesystem>
 #include <memory>
 
 class QSettings;
@@ -40,5 +42,12 @@ std::unique_ptr<QSettings> openFile(const QString& path);
 
 // The path of the file of `scope`.
 QString fileName(Scope scope);
+
+// Whether the INI file `edited` reads, as the program reads a settings file,
+// as the INI file `original` with the keys of `set` given their values: each
+// of those keys with exactly its value, every other key with the value it had
+// in `original`, and no key more.
+bool readsAsEdited(const std::filesystem::path& original, const std::filesystem::path& edited,
+                   const QMap<QString, QString>& set);
 
 } // namespace settingsfile

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The system's settings file on a POSIX system: only root may write
 // /etc/xdg/Kervistest, so its permissions guard the file, and the settings
-// command's file modes make what it writes readable by every user.
+// command's file modes (system/settingsfile/settingswrite_system.h) make what
+// it writes readable by every user.
 #include "sharedsettings_system.h"
 
 #include <pwd.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sharedsettings {
@@ -28,9 +28,5 @@ Ownership ownerOf(const std::filesystem::path&) {
 void secureSharedFolder(const std::filesystem::path&) {}
 
 void giveToMachine(const std::filesystem::path&) {}
-
-void createFilesFor(Readers readers) {
-    ::umask(readers == Readers::Everyone ? 022 : 077);
-}
 
 } // namespace sharedsettings

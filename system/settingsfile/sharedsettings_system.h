@@ -39,15 +39,4 @@ void secureSharedFolder(const std::filesystem::path& folder);
 // system's reason.
 void giveToMachine(const std::filesystem::path& file);
 
-// Who may read the files and folders the settings command creates from now
-// on. Modes are POSIX's; on Windows the files take the access list of their
-// folder.
-enum class Readers {
-    // Folders 0755, files 0644: the system's file, which every user's program reads.
-    Everyone,
-    // Folders 0700, files 0600, from their first byte: a file of the user's own.
-    OwnerOnly,
-};
-void createFilesFor(Readers readers);
-
 } // namespace sharedsettings

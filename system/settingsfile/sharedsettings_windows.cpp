@@ -154,13 +154,4 @@ void giveToMachine(const std::filesystem::path& file) {
         fail("не удалось отдать файл " + widetext::toUtf8(name) + " администраторам", error);
 }
 
-void createFilesFor(Readers) {
-    // Windows has no file modes. The files take the access list that their
-    // folder passes on: %APPDATA% lies in the user's profile, which only the
-    // user, the administrators and the system can read; %PROGRAMDATA%\Kervistest
-    // gets the installer's list before the system's file is written (every
-    // user reads, only administrators change; see secureSharedFolder). Qt's
-    // QFile::setPermissions only clears the read-only attribute there.
-}
-
 } // namespace sharedsettings
