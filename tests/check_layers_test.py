@@ -115,6 +115,9 @@ PLANTED_FAULTS = [
      '#include "desktop/widgets/testwindow.h"', "in a cycle: "),
     ("a C++ file in no layer", "pagefile/pagefile.cpp", '#include "rules/common/cp1251.h"',
      "pagefile/pagefile.cpp: in no layer"),
+    ("a file in no layer included", "system/pagefile/pagefile.cpp", '#include "pagefile/pagefile.h"',
+     "system/pagefile/pagefile.cpp:3: an include names its file from the top, by its layer: "
+     "pagefile/pagefile.h"),
 ]
 # The folders each cycle above runs through.
 CYCLES = {

@@ -2,8 +2,7 @@
 // Publishes a built site into a host's folder in an order no visitor can
 // catch half done: every file named by its content first, then a copy of each
 // page under its build's name, the list of the builds the folder has served
-// (builds.json) and the build's own description (build.json), then the pages,
-// and the service worker last. Each file is written under a temporary name
+// (builds.json, newest first), then the pages, and the service worker last. Each file is written under a temporary name
 // and renamed into place, so a file is either the old one or the new one
 // whole. Nothing is removed: the earlier builds' files stay, for a tab whose
 // test began on one of them and for the curator's page, which reads the codes
@@ -12,7 +11,7 @@
 //   node web/publish.mjs [--dry-run] SITE DEST
 import { createHash, randomBytes } from 'node:crypto';
 import { constants } from 'node:fs';
-import { lstat, mkdir, open, readFile, readdir, rename, stat, unlink } from 'node:fs/promises';
+import { lstat, mkdir, open, readFile, readdir, realpath, rename, stat, unlink } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -23,7 +22,6 @@ const DIGITS = /^[0-9a-f]{8}$/;
 const PAGE = /^[a-z][a-z0-9-]*\.html$/;
 const VERSION = /^[0-9A-Za-z.+~-]{1,40}$/;
 export const BUILDS_FILE = 'builds.json';
-export const BUILD_FILE = 'build.json';
 
 // The name a build's page is kept under once another build has taken its
 // place: the testee's page of build 5ea684f6 is "index.build-5ea684f6.html".
@@ -31,8 +29,8 @@ export const keptPageName = (page, build) => page.replace(/\.html$/, `.build-${b
 
 export class PublishError extends Error {}
 
-// A build's description as build.json holds it, checked field by field: the
-// pages read these names and load what they name.
+// A build as builds.json lists it, checked field by field: the pages read
+// these names and load what they name.
 export function checkedBuild(entry, where) {
     const refuse = (why) => {
         throw new PublishError(`${where}: ${why}`);
@@ -71,29 +69,27 @@ async function readJson(file, where) {
     }
 }
 
-// The builds a host's folder has served, newest first, as builds.json lists
-// them; an empty list where there is none yet.
-export async function publishedBuilds(dest) {
-    const where = path.join(dest, BUILDS_FILE);
+// The builds a folder has served, newest first, as its builds.json lists
+// them; an empty list where there is none.
+export async function listedBuilds(folder) {
+    const where = path.join(folder, BUILDS_FILE);
     const list = await readJson(where, where);
     if (list === undefined)
         return [];
     if (typeof list !== 'object' || list === null || !Array.isArray(list.builds)) {
-        throw new PublishError(
-            `${where} is no list of builds that publish-web wrote; move it away to start a new one`,
-        );
+        throw new PublishError(`${where} is no list of builds that publish-web wrote; move it away to start a new one`);
     }
     return list.builds.map((entry, k) => checkedBuild(entry, `${where}, build ${k + 1}`));
 }
 
-// A site folder as scripts/build-web lays it out: its description, pages,
-// service worker and files named by their content, each of whose bytes match
-// its name, nothing else.
+// A site folder as scripts/build-web lays it out: its list of the one build
+// it holds, its pages, service worker and files named by their content, each
+// of whose bytes match its name, nothing else.
 async function readSite(site) {
-    const description = await readJson(path.join(site, BUILD_FILE), path.join(site, BUILD_FILE));
-    if (description === undefined)
-        throw new PublishError(`${site} has no ${BUILD_FILE}: it is no site that scripts/build-web laid out`);
-    const build = checkedBuild(description, path.join(site, BUILD_FILE));
+    const builds = await listedBuilds(site);
+    if (builds.length !== 1)
+        throw new PublishError(`${site} lists ${builds.length} builds: it is no site that scripts/build-web laid out`);
+    const [build] = builds;
     const pages = Object.keys(build.modules).sort();
     const named = [];
     for (const name of (await readdir(site)).sort()) {
@@ -105,9 +101,9 @@ async function readSite(site) {
             if (name.split('.').at(-2) !== digest.slice(0, 8))
                 throw new PublishError(`${path.join(site, name)} does not hold the bytes its name says`);
             named.push(name);
-        }
-        else if (!pages.includes(name) && name !== 'sw.js' && name !== BUILD_FILE)
+        } else if (!pages.includes(name) && name !== 'sw.js' && name !== BUILDS_FILE) {
             throw new PublishError(`${path.join(site, name)} is no file of a built site`);
+        }
     }
     for (const name of [...pages, 'sw.js', ...Object.values(build.modules)]) {
         if (!(await stat(path.join(site, name)).catch(() => null))?.isFile())
@@ -129,36 +125,28 @@ async function bytesIn(folder, name) {
     return info.isFile() ? readFile(file) : undefined;
 }
 
-// The build the host's folder serves now, when it carries its description and
-// pages whole but is missing from the list (a site copied there by hand):
-// its pages, to keep under its name, and its entry.
-async function buildOnTheHost(dest, listed, incoming) {
-    const description = await readJson(path.join(dest, BUILD_FILE), path.join(dest, BUILD_FILE)).catch(() => undefined);
-    if (description === undefined)
-        return null;
-    let build;
-    try {
-        build = checkedBuild(description, path.join(dest, BUILD_FILE));
-    } catch {
-        return null;
-    }
-    if (build.build === incoming || listed.some((entry) => entry.build === build.build))
-        return null;
+// The pages of the build the host's folder serves now, to keep under its
+// name, when the folder's list names it and every one of its pages is there
+// (a site copied in by hand brings its list of itself, but no copies).
+async function pagesOnTheHost(dest, listed) {
+    const [current] = listed;
+    if (!current)
+        return [];
     const pages = [];
-    for (const page of Object.keys(build.modules)) {
+    for (const page of Object.keys(current.modules)) {
         const bytes = await bytesIn(dest, page);
-        if (bytes === undefined || !bytes.includes(`data-build="${build.build}"`))
-            return null;
-        pages.push({ name: keptPageName(page, build.build), bytes });
+        if (bytes === undefined || !bytes.includes(`data-build="${current.build}"`))
+            return [];
+        pages.push({ name: keptPageName(page, current.build), bytes });
     }
-    return { build, pages };
+    return pages;
 }
 
 // The steps, in the order they are taken: [{ name, bytes, why }].
 async function plan(site, dest) {
     const { build, pages, named } = await readSite(site);
-    const listed = await publishedBuilds(dest);
-    const adopted = await buildOnTheHost(dest, listed, build.build);
+    const listed = await listedBuilds(dest);
+    const current = listed[0]?.build === build.build ? [] : await pagesOnTheHost(dest, listed);
     const steps = [];
     const step = async (name, bytes) => {
         const there = await bytesIn(dest, name);
@@ -166,13 +154,12 @@ async function plan(site, dest) {
     };
     for (const name of named)
         await step(name, await readFile(path.join(site, name)));
-    for (const kept of adopted?.pages ?? [])
+    for (const kept of current)
         await step(kept.name, kept.bytes);
     for (const page of pages)
         await step(keptPageName(page, build.build), await readFile(path.join(site, page)));
-    const builds = [build, ...(adopted ? [adopted.build] : []), ...listed.filter((entry) => entry.build !== build.build)];
+    const builds = [build, ...listed.filter((entry) => entry.build !== build.build)];
     await step(BUILDS_FILE, Buffer.from(`${JSON.stringify({ builds }, null, 1)}\n`));
-    await step(BUILD_FILE, await readFile(path.join(site, BUILD_FILE)));
     for (const page of pages)
         await step(page, await readFile(path.join(site, page)));
     await step('sw.js', await readFile(path.join(site, 'sw.js')));
@@ -215,11 +202,16 @@ export async function publish(site, dest, { dryRun = false, say = console.log } 
     const parent = path.dirname(path.resolve(dest));
     if (destInfo === null && !(await stat(parent).catch(() => null))?.isDirectory())
         throw new PublishError(`${parent} is not a folder`);
+    if (destInfo !== null && (await realpath(dest)) === (await realpath(site).catch(() => null)))
+        throw new PublishError(`${dest} is the site itself: publish it into the host's folder`);
     const { build, builds, pages, steps } = await plan(site, dest);
     if (destInfo === null) {
         say(`${dryRun ? 'would make' : 'make'} the folder ${dest}`);
-        if (!dryRun)
-            await mkdir(dest, { mode: 0o755 });
+        if (!dryRun) {
+            await mkdir(dest, { mode: 0o755 }).catch((failure) => {
+                throw new PublishError(`cannot make the folder ${dest}: ${failure.message}`);
+            });
+        }
     }
     const firstPage = steps.findIndex(({ name }) => pages.includes(name));
     for (const [k, { name, bytes, keep }] of steps.entries()) {

@@ -17,9 +17,10 @@
 # host or a cache can hold several builds side by side, and a page never
 # loads another build's file. The build's name is the digest of all of them;
 # the service worker keeps the build's files in a cache of that name.
-# build.json names the build, its version, its bank's fingerprint and the
-# module each page loads, for scripts/publish-web's list of the builds a host
-# has served. OUT_DIR is made anew, and LIST_FILE lists its files, one a line.
+# builds.json lists the builds the folder has served, this one alone: its
+# name, version, bank's fingerprint and the module each page loads;
+# scripts/publish-web adds the earlier ones of a host's folder. OUT_DIR is
+# made anew, and LIST_FILE lists its files, one a line.
 cmake_minimum_required(VERSION 3.21)
 include("${SETTINGS}")
 
@@ -139,10 +140,10 @@ list(JOIN _page_files ",\n    " SITE_PAGE_FILES)
 configure_file("${SOURCE_DIR}/sw.js" "${OUT_DIR}/sw.js" @ONLY)
 
 list(JOIN _page_modules ", " _page_modules)
-file(WRITE "${OUT_DIR}/build.json"
-"{\"build\": \"${BUILD}\", \"version\": \"${VERSION}\", \"bank\": \"${FINGERPRINT}\", \"modules\": {${_page_modules}}}\n")
+file(WRITE "${OUT_DIR}/builds.json"
+"{\"builds\": [{\"build\": \"${BUILD}\", \"version\": \"${VERSION}\", \"bank\": \"${FINGERPRINT}\", \"modules\": {${_page_modules}}}]}\n")
 
-set(_all ${_kept} sw.js build.json)
+set(_all ${_kept} sw.js builds.json)
 list(SORT _all)
 list(JOIN _all "\n" _list)
 file(WRITE "${LIST_FILE}" "${_list}\n")

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // The number's arithmetic is the extended format's in integers
 // (rules/access/extendedvalue.h), so that the numbers are the same on every
@@ -33,28 +34,13 @@ std::string nickCodeText(std::string_view nickCp1251) {
 
 ExtendedValue nickCodeNumber(std::string_view nickCp1251) {
     const std::string text = nickCodeText(nickCp1251);
-    if (text.empty())
+    const std::optional<ExtendedValue> value =
+        text.empty() ? std::nullopt : extended::readDigitByDigit(text);
+    // An empty text, or one whose reading passed the largest value, is no
+    // number of the format.
+    if (!value)
         throw invalidFloatError(text);
-    // Times ten, then the digit, each rounded. While the value fits 64 bits
-    // nothing rounds: whole-number arithmetic is the same.
-    constexpr uint64_t kTimesTenFits = (~uint64_t{0} - 9) / 10;
-    uint64_t whole = 0;
-    std::size_t next = 0;
-    while (next < text.size() && whole <= kTimesTenFits)
-        whole = whole * 10 + static_cast<uint64_t>(text[next++] - '0');
-    // The reading has passed the largest value and become infinite when a
-    // step leaves the range: the text is no number of the format. It only
-    // grows from there.
-    ExtendedValue value = ExtendedValue::of(whole, 0);
-    for (; next < text.size(); ++next) {
-        if (!value.isZero()) {
-            value = extended::timesTen(value);
-            if (value.exponent > extended::kMaxExponent)
-                throw invalidFloatError(text);
-        }
-        value = extended::plusDigit(value, text[next] - '0');
-    }
-    return value;
+    return *value;
 }
 
 int timeSum(int day, int month, int hour, int slot) {

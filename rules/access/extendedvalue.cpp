@@ -90,6 +90,28 @@ void multiplyByTen(uint64_t& significand, int& exponent) {
     exponent = product.exponent;
 }
 
+// A reading is a whole number, so its exponent is -63 or more.
+ExtendedValue plusDigit(const ExtendedValue& value, int digit) {
+    if (digit == 0)
+        return value;
+    const auto addend = static_cast<uint64_t>(digit);
+    if (value.isZero())
+        return ExtendedValue::of(addend, 0);
+    if (value.exponent >= kDigitsVanishFromExponent)
+        return value;
+    const uint64_t s = value.significand;
+    if (value.exponent >= 0) {
+        const int shift = value.exponent;
+        const uint64_t low = (s << shift) + addend;
+        const uint64_t high = (shift == 0 ? 0 : s >> (64 - shift)) + (low < addend ? 1 : 0);
+        return rounded(high, low, 0, false);
+    }
+    const int shift = -value.exponent;
+    const uint64_t low = s + (addend << shift);
+    const uint64_t high = (addend >> (64 - shift)) + (low < s ? 1 : 0);
+    return rounded(high, low, value.exponent, false);
+}
+
 // --- Words: numbers of several 64-bit words, the lowest first ---------------
 
 // product = a x b; product has aCount + bCount words.
@@ -410,31 +432,33 @@ DecimalDigits formedDigits(uint64_t significand, int exponent) {
 
 } // namespace
 
-ExtendedValue timesTen(const ExtendedValue& value) {
-    ExtendedValue product = value;
-    multiplyByTen(product.significand, product.exponent);
-    return product;
-}
-
-ExtendedValue plusDigit(const ExtendedValue& value, int digit) {
-    if (digit == 0)
-        return value;
-    const auto addend = static_cast<uint64_t>(digit);
-    if (value.isZero())
-        return ExtendedValue::of(addend, 0);
-    if (value.exponent >= kDigitsVanishFromExponent)
-        return value;
-    const uint64_t s = value.significand;
-    if (value.exponent >= 0) {
-        const int shift = value.exponent;
-        const uint64_t low = (s << shift) + addend;
-        const uint64_t high = (shift == 0 ? 0 : s >> (64 - shift)) + (low < addend ? 1 : 0);
-        return rounded(high, low, 0, false);
+std::optional<ExtendedValue> readDigitByDigit(std::string_view digits) {
+    // While the value fits 64 bits nothing rounds: whole-number arithmetic is
+    // the same.
+    constexpr uint64_t kTimesTenFits = (~uint64_t{0} - 9) / 10;
+    uint64_t whole = 0;
+    std::size_t next = 0;
+    while (next < digits.size() && whole <= kTimesTenFits)
+        whole = whole * 10 + static_cast<uint64_t>(digits[next++] - '0');
+    // A step that leaves the range makes the reading infinite. It only grows
+    // from there.
+    ExtendedValue value = ExtendedValue::of(whole, 0);
+    while (next < digits.size() && value.exponent < kDigitsVanishFromExponent) {
+        if (!value.isZero()) {
+            multiplyByTen(value.significand, value.exponent);
+            if (value.exponent > kMaxExponent)
+                return std::nullopt;
+        }
+        value = plusDigit(value, digits[next++] - '0');
     }
-    const int shift = -value.exponent;
-    const uint64_t low = s + (addend << shift);
-    const uint64_t high = (addend >> (64 - shift)) + (low < s ? 1 : 0);
-    return rounded(high, low, value.exponent, false);
+    // From here on no digit reaches half a unit in the last place, and only
+    // the times ten is left.
+    for (; next < digits.size(); ++next) {
+        multiplyByTen(value.significand, value.exponent);
+        if (value.exponent > kMaxExponent)
+            return std::nullopt;
+    }
+    return value;
 }
 
 ExtendedValue timesWhole(const ExtendedValue& value, uint64_t factor, bool negative) {

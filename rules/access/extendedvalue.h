@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // A value of the 80-bit extended format (a 64-bit significand), held in
 // integers and computed with integers alone, so that every CPU derives the
@@ -38,13 +40,10 @@ namespace extended {
 // exponent passes it has left the range.
 inline constexpr int kMaxExponent = 16320;
 
-// value x 10, rounded; value is not zero.
-ExtendedValue timesTen(const ExtendedValue& value);
-
-// value + digit (0 to 9), rounded, where value is a whole number that is not
-// negative (its exponent -63 or more), as a reading of decimal digits builds
-// it.
-ExtendedValue plusDigit(const ExtendedValue& value, int digit);
+// The decimal number `digits` ('0' to '9' alone) read digit by digit: times
+// ten, then plus the digit, each step rounded. Nothing when a step leaves the
+// range, where the reading has become infinite.
+std::optional<ExtendedValue> readDigitByDigit(std::string_view digits);
 
 // The magnitude of value times factor, rounded once, with the sign
 // `negative`.

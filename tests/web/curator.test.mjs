@@ -278,12 +278,12 @@ forEachBrowser({ timeout: 600_000 }, (env) => {
     test('runs from the keyboard: Tab goes down the page, Enter presses the button beside', async (t) => {
         const { page } = await curatorPage(t);
         const order = [];
-        await page.focus('#code');
-        for (let step = 0; step < 9; ++step) {
+        await page.focus('#bank');
+        for (let step = 0; step < 10; ++step) {
             await page.keyboard.press('Tab');
             order.push(await page.evaluate(() => document.activeElement.id));
         }
-        assert.deepEqual(order, ['check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
+        assert.deepEqual(order, ['code', 'check', 'nick', 'day', 'month', 'year', 'hour', 'slot', 'get-number', 'number']);
         await page.focus('#nick');
         await page.keyboard.type('abc');
         await page.keyboard.press('Enter');

@@ -43,11 +43,8 @@ function site(parent, { build, bank, style = 'body {}\n', module = 'export defau
     files['index.html'] = `<html data-build="${build}"><p>testee ${bank}</p>\n`;
     files['curator.html'] = `<html data-build="${build}"><p>curator ${bank}</p>\n`;
     files['sw.js'] = `const BUILD = '${build}';\n`;
-    files['build.json'] = `${JSON.stringify({
-        build,
-        version: '1.0.0',
-        bank,
-        modules: { 'index.html': testee, 'curator.html': curator },
+    files['builds.json'] = `${JSON.stringify({
+        builds: [{ build, version: '1.0.0', bank, modules: { 'index.html': testee, 'curator.html': curator } }],
     })}\n`;
     for (const [name, content] of Object.entries(files))
         writeFileSync(path.join(folder, name), content);
@@ -97,19 +94,20 @@ test('a first publish writes the named files first, the pages next and sw.js las
         'write curator.build-1111aaaa.html',
         'write index.build-1111aaaa.html',
         'write builds.json',
-        'write build.json',
         'write curator.html',
         'write index.html',
         'write sw.js',
         `Published build 1111aaaa (bank aaaa0001) in ${dest}`,
     ]);
     const host = contents(dest);
-    for (const [name, content] of Object.entries(first.files))
-        assert.equal(host[name], content, name);
+    for (const [name, content] of Object.entries(first.files)) {
+        if (name !== 'builds.json')
+            assert.equal(host[name], content, name);
+    }
+    assert.deepEqual(builds(dest), JSON.parse(first.files['builds.json']).builds);
     assert.equal(host['index.build-1111aaaa.html'], first.files['index.html']);
     assert.equal(host['curator.build-1111aaaa.html'], first.files['curator.html']);
-    assert.deepEqual(builds(dest), [JSON.parse(first.files['build.json'])]);
-    assert.equal(Object.keys(host).length, Object.keys(first.files).length + 3, 'nothing else, no temporary file');
+    assert.equal(Object.keys(host).length, Object.keys(first.files).length + 2, 'nothing else, no temporary file');
     for (const name of Object.keys(host))
         assert.equal(statSync(path.join(dest, name)).mode & 0o777, 0o644, name);
 });
@@ -129,7 +127,7 @@ test("an update keeps the earlier builds' files and pages, and lists the builds 
     const style = Object.keys(first.files).find((name) => name.startsWith('style.'));
     assert.ok(dry.lines.includes(`would keep ${style} (already there)`), 'the style both builds share');
     assert.deepEqual(dry.lines.slice(-5), [
-        'would write build.json',
+        'would write builds.json',
         'would write curator.html',
         'would write index.html',
         'would write sw.js',
@@ -144,10 +142,10 @@ test("an update keeps the earlier builds' files and pages, and lists the builds 
     );
     const host = contents(dest);
     for (const [name, content] of [...Object.entries(first.files), ...Object.entries(second.files)]) {
-        if (!['index.html', 'curator.html', 'sw.js', 'build.json'].includes(name))
+        if (!['index.html', 'curator.html', 'sw.js', 'builds.json'].includes(name))
             assert.equal(host[name], content, `${name} is kept`);
     }
-    for (const name of ['index.html', 'curator.html', 'sw.js', 'build.json'])
+    for (const name of ['index.html', 'curator.html', 'sw.js'])
         assert.equal(host[name], second.files[name], `${name} is the update's`);
     assert.equal(host['index.build-1111aaaa.html'], first.files['index.html']);
     assert.equal(host['index.build-2222bbbb.html'], second.files['index.html']);
@@ -225,8 +223,8 @@ const refusals = [
     },
     {
         name: 'a folder that is no built site',
-        spoil: (dest, from) => rmSync(path.join(from.folder, 'build.json')),
-        says: /has no build\.json: it is no site that scripts\/build-web laid out/,
+        spoil: (dest, from) => rmSync(path.join(from.folder, 'builds.json')),
+        says: /lists 0 builds: it is no site that scripts\/build-web laid out/,
     },
 ];
 for (const { name, spoil, says } of refusals) {
@@ -245,3 +243,13 @@ for (const { name, spoil, says } of refusals) {
         assert.deepEqual(contents(dest), before);
     });
 }
+
+test('a site published into itself is refused, and nothing written', async (t) => {
+    const work = workspace(t);
+    const first = site(work, { build: '1111aaaa', bank: 'aaaa0001' });
+    const before = contents(first.folder);
+    const { code, stderr } = await publishSite(first, path.join(first.folder, '.'));
+    assert.equal(code, 1);
+    assert.match(stderr, /is the site itself: publish it into the host's folder/);
+    assert.deepEqual(contents(first.folder), before);
+});

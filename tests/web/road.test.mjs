@@ -9,6 +9,8 @@ import { test } from 'node:test';
 import {
     analyseNatively,
     axeViolations,
+    bankCp1251,
+    fingerprintOf,
     forEachBrowser,
     pressThroughTest,
     questionCode,
@@ -190,6 +192,9 @@ async function takeWholeTest(t, env, input) {
     code.match(/.{3}/g).forEach((group, i) => {
         assert.equal(group, expectedGroups[i], `group ${i + 1} of the code`);
     });
+    // The bank beside the code, for the curator, who reads the code by it.
+    assert.equal(await visible(page, '#code-bank'), true);
+    assert.equal(await text(page, '#code-bank'), `Банк вопросов: ${fingerprintOf(bankCp1251())}`);
     await expectNoAxeViolation(page, 'Результат');
 
     // "Скопировать": the code on the clipboard and its analysis, as the desktop's.

@@ -19,9 +19,16 @@ import {
 const loadRules = moduleLoader('./@RULES_MODULE@');
 const BUILD = document.documentElement.dataset.build;
 // The tab's own storage: the run's saved form while a test is under way, and
-// the build a reload was sent back to once.
+// how far a reload was sent back toward the run's build.
 const SAVED_RUN = 'kervistest-run';
 const SENT_TO_BUILD = 'kervistest-sent-to-build';
+// A page of an earlier build that the host keeps under the build's name
+// (index.build-<build>.html, scripts/publish-web), for a tab whose test began
+// on that build; once the test is over the tab goes back to the site's page.
+const KEPT_PAGE = /\.build-[0-9a-f]{8}\.html$/;
+const thisPage = () => location.pathname.split('/').at(-1) || 'index.html';
+const sitePage = () => thisPage().replace(KEPT_PAGE, '.html');
+const onKeptPage = KEPT_PAGE.test(thisPage());
 
 const screens = {
     entry: { section: element('entry'), title: 'Вход' },
@@ -203,10 +210,19 @@ function showEntry() {
     enterButton.focus();
 }
 
+// The entry screen after a test: on a kept page of an earlier build, the
+// site's own page, so that the next test is on the build the host serves.
+function backToEntry() {
+    if (onKeptPage)
+        location.replace(sitePage());
+    else
+        showEntry();
+}
+
 function closeTest() {
     run.close();
     endRun();
-    showEntry();
+    backToEntry();
 }
 
 function nextClicked(event) {
@@ -260,8 +276,17 @@ function resumeRun(saved) {
     run ??= new rules.BrowserRun();
     const resumed = run.resume(saved);
     if (!resumed.resumed) {
+        // A run begun on another build that this one cannot take up, and
+        // whose own build the host no longer has: the testee is told.
+        const updated = runsOtherBuild() !== null;
         endRun();
         showEntry();
+        if (updated) {
+            setText(
+                element('load-error'),
+                'Тест на сайте обновился, и начатый тест продолжить нельзя: ответы, данные до обновления, не сохранились. Нажмите «Вход», чтобы начать тест заново.',
+            );
+        }
         return;
     }
     const { shown } = resumed;
@@ -360,22 +385,56 @@ function cancelClicked() {
     element('cancelled-title').focus();
 }
 
-// A page served for another build than the one the tab's run began on (a
-// reload past the service worker) sends the tab once more to its address,
-// which the service worker answers with that build's page while it keeps it.
-function sentToTheRunsBuild() {
+// The build the tab's run began on, when that is not this page's.
+function runsOtherBuild() {
     const build = new URLSearchParams(location.search).get('build');
-    if (!build || build === BUILD || savedRun() === null)
-        return false;
+    return build && /^[0-9a-f]{8}$/.test(build) && build !== BUILD && savedRun() !== null ? build : null;
+}
+
+// The page of `build` that the host keeps under the build's name, if the
+// site's list of its builds (builds.json) names that build.
+async function keptPageOf(build) {
     try {
-        if (sessionStorage.getItem(SENT_TO_BUILD) === build)
-            return false;
-        sessionStorage.setItem(SENT_TO_BUILD, build);
+        const answer = await fetch('builds.json', { cache: 'no-cache' });
+        const builds = answer.ok ? (await answer.json())?.builds : null;
+        const entry = Array.isArray(builds) ? builds.find((listed) => listed?.build === build) : undefined;
+        return entry?.modules && Object.hasOwn(entry.modules, sitePage())
+            ? sitePage().replace(/\.html$/, `.build-${build}.html`)
+            : null;
+    } catch {
+        return null;
+    }
+}
+
+// A page served for another build than the one the tab's run began on (a
+// reload after the host was updated) sends the tab on toward that build,
+// each way once: to its address again, which a service worker answers with
+// that build's page while it keeps it, and then to that build's page as the
+// host keeps it. Resolves to whether the tab goes elsewhere; where neither
+// way leads, this build takes the run up if its rules can, or says why not.
+async function sentToTheRunsBuild() {
+    const build = runsOtherBuild();
+    if (!build)
+        return false;
+    let sent;
+    try {
+        sent = sessionStorage.getItem(SENT_TO_BUILD);
     } catch {
         return false;
     }
-    location.replace(location.href);
-    return true;
+    const send = (way, address) => {
+        sessionStorage.setItem(SENT_TO_BUILD, `${build} ${way}`);
+        location.replace(address);
+        return true;
+    };
+    const worker = await navigator.serviceWorker?.getRegistration().catch(() => undefined);
+    if (worker && sent !== `${build} worker` && sent !== `${build} kept`)
+        return send('worker', location.href);
+    if (sent === `${build} kept`)
+        return false;
+    const kept = await keptPageOf(build);
+    sessionStorage.setItem(SENT_TO_BUILD, `${build} kept`);
+    return kept ? send('kept', `${kept}?build=${build}`) : false;
 }
 
 // Once the module is there and the browser idle again: a run to throw away
@@ -398,7 +457,7 @@ function beginInIdleTime() {
 function start() {
     enterButton.addEventListener('click', enterClicked);
     element('cancel').addEventListener('click', cancelClicked);
-    element('back').addEventListener('click', showEntry);
+    element('back').addEventListener('click', backToEntry);
     nextButton.addEventListener('click', nextClicked);
     copyButton.addEventListener('click', copyClicked);
     answers.addEventListener('change', scheduleSave);
@@ -428,5 +487,8 @@ function start() {
     keepSiteOffline(BUILD);
 }
 
-if (!framed() && !sentToTheRunsBuild())
-    start();
+if (!framed())
+    sentToTheRunsBuild().then(
+        (sent) => sent || start(),
+        () => start(),
+    );

@@ -19,10 +19,12 @@ const loadRules = moduleLoader('./@RULES_MODULE@');
 const BUILD = document.documentElement.dataset.build;
 
 const tools = element('tools');
+const bankList = element('bank');
 const codeField = element('code');
 const checkButton = element('check');
 const analysisError = element('analysis-error');
 const score = element('score');
+const analysisBank = element('analysis-bank');
 const scoreCount = element('score-count');
 const pageArea = element('page');
 const nickField = element('nick');
@@ -35,10 +37,93 @@ const numberError = element('number-error');
 const numberStatus = element('number-status');
 // Each control waits for the rules: the lists are theirs, and so is what a
 // press gives.
-const controls = [codeField, checkButton, nickField, ...lists, element('year'), getNumberButton];
+const controls = [bankList, codeField, checkButton, nickField, ...lists, element('year'), getNumberButton];
 
 let rules = null;
 let curator = null;
+
+// The banks the site has served, newest first, as scripts/publish-web lists
+// them in builds.json: [{ bank, module }], the module being the glue of the
+// newest build's curator's module with that bank, null for this page's own.
+// A code names its questions by their place in a bank, so it is read by the
+// bank it was made on, which the testee's summary names.
+const PAGE = 'curator.html';
+const FINGERPRINT = /^[0-9a-f]{8}$/;
+// A module's glue of this folder: NAME.DIGITS.js, named by its content.
+const MODULE = new RegExp(`^[a-z][a-z0-9-]*${/@NAMED_BY_CONTENT@/.source}`);
+let banks = [];
+// Each bank's analysis, once its module is loaded.
+const curators = new Map();
+// A module import that failed is kept by the browser for the page's
+// lifetime: another try asks under another address.
+const attempts = new Map();
+
+class BankNotRead extends Error {}
+
+function listedBanks(list, own) {
+    const listed = [];
+    for (const entry of Array.isArray(list?.builds) ? list.builds : []) {
+        const module = entry?.modules?.[PAGE];
+        if (typeof entry?.bank !== 'string' || !FINGERPRINT.test(entry.bank))
+            continue;
+        if (typeof module !== 'string' || !MODULE.test(module) || !module.endsWith('.js'))
+            continue;
+        if (listed.some(({ bank }) => bank === entry.bank))
+            continue;
+        listed.push({ bank: entry.bank, module: entry.bank === own ? null : module });
+    }
+    // A site copied in by hand has no list, or one without this build.
+    if (!listed.some(({ bank }) => bank === own))
+        listed.unshift({ bank: own, module: null });
+    return listed;
+}
+
+function showBanks(own) {
+    const options = banks.map(({ bank }, k) => {
+        const option = new Option(k === 0 && banks.length > 1 ? `${bank}, новейший` : bank, bank);
+        option.selected = bank === own;
+        return option;
+    });
+    bankList.replaceChildren(...options);
+}
+
+// The list of the site's banks, asked of the host; without it, this page's
+// bank alone.
+async function readBankList(own) {
+    let list = null;
+    try {
+        const answer = await fetch('builds.json', { cache: 'no-cache' });
+        if (answer.ok)
+            list = await answer.json();
+    } catch {
+        // No list: the bank of this page is the one it reads.
+    }
+    banks = listedBanks(list, own);
+    showBanks(own);
+    document.documentElement.dataset.banks = 'listed';
+}
+
+const curatorOf = (loaded) => new loaded.BrowserCurator(localeSeparator());
+
+// The analysis of another bank than this page's: that build's curator's
+// module, which the host keeps, and which must hold the bank it is listed
+// with.
+async function loadBank(bank) {
+    const { module } = banks.find((entry) => entry.bank === bank);
+    const attempt = attempts.get(bank) ?? 0;
+    attempts.set(bank, attempt + 1);
+    const loaded = await (await import(`./${module}${attempt === 0 ? '' : `?attempt=${attempt}`}`)).default();
+    let other;
+    try {
+        other = curatorOf(loaded);
+    } catch {
+        throw new BankNotRead();
+    }
+    if (loaded.bankFingerprint() !== bank || typeof other.analyse !== 'function')
+        throw new BankNotRead();
+    curators.set(bank, other);
+    return other;
+}
 
 // The decimal separator of the user's language, as the browser gives it; the
 // rules take "," for one that has no Windows-1251 code.
@@ -61,10 +146,32 @@ function fillList(list, entries) {
 }
 
 // "Проверить": the count and the page the analysis last wrote, and the
-// error box's text when the code stopped it, as on the desktop.
-function checkClicked() {
+// error box's text when the code stopped it, as on the desktop, by the bank
+// chosen, which is named beside the count. A bank whose module is not loaded
+// yet is loaded first.
+async function checkClicked() {
     setText(analysisError, '');
-    const analysis = curator.analyse(codeField.value);
+    const bank = bankList.value;
+    let chosen = curators.get(bank);
+    if (!chosen) {
+        checkButton.setAttribute('aria-busy', 'true');
+        try {
+            chosen = await loadBank(bank);
+        } catch (failure) {
+            setText(
+                analysisError,
+                failure instanceof BankNotRead
+                    ? `Банк вопросов ${bank} не читается этой страницей: его файлы на сайте не те.`
+                    : `Банк вопросов ${bank} не загрузился: проверьте связь и нажмите «Проверить» ещё раз.`,
+            );
+            return;
+        } finally {
+            checkButton.removeAttribute('aria-busy');
+        }
+    }
+    const analysis = chosen.analyse(codeField.value);
+    setText(element('analysis-fingerprint'), bank);
+    analysisBank.hidden = false;
     score.hidden = false;
     setText(scoreCount, String(analysis.correctCount));
     showPage(element('page-name'), element('page-text'), analysis.pageName, analysis.page);
@@ -118,7 +225,11 @@ function pressOnEnter(field, button) {
 
 function ready(loaded) {
     rules = loaded;
-    curator = new loaded.BrowserCurator(localeSeparator());
+    curator = curatorOf(loaded);
+    const own = loaded.bankFingerprint();
+    curators.set(own, curator);
+    banks = [{ bank: own, module: null }];
+    showBanks(own);
     for (const list of lists)
         fillList(list, loaded.BrowserCurator[listEntries[list.id]]());
     for (const control of controls)
@@ -136,7 +247,10 @@ function start() {
     // The service worker is set up once the module is there, so that it
     // can keep the module the page loaded.
     loadRules()
-        .then(ready, () => {
+        .then((loaded) => {
+            ready(loaded);
+            return readBankList(loaded.bankFingerprint());
+        }, () => {
             tools.removeAttribute('aria-busy');
             setText(element('load-error'), 'Страница не загрузилась: проверьте связь и обновите страницу.');
         })

@@ -85,8 +85,8 @@ export function selectWholeFieldOnFocus(field) {
 // by `load()` once and shared by every caller. A load that failed (the host
 // or the network down) is not kept: the next call loads again, under an
 // address of its own, since a browser keeps a failed module import for the
-// page's lifetime. The footer names the program and the bank that runs, and
-// <html data-rules> tells where the load stands.
+// page's lifetime. The footer, and every .bank-fingerprint, name the program
+// and the bank that runs, and <html data-rules> tells where the load stands.
 export function moduleLoader(address) {
     let loading = null;
     let attempts = 0;
@@ -100,7 +100,8 @@ export function moduleLoader(address) {
                 .then(
                     (loaded) => {
                         setText(element('version'), loaded.programVersion());
-                        setText(element('fingerprint'), loaded.bankFingerprint());
+                        for (const node of document.querySelectorAll('#fingerprint, .bank-fingerprint'))
+                            setText(node, loaded.bankFingerprint());
                         document.documentElement.dataset.rules = 'ready';
                         return loaded;
                     },
