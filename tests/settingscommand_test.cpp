@@ -682,6 +682,8 @@ TEST_F(SettingsCommandTest, ANameThatIsNoFileIsRefusedBeforeAnythingIsTouched) {
     if (::geteuid() == 0 &&
         ::mknod(QFile::encodeName(at("device")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         cases.push_back({at("device"), "это устройство"});
+    else
+        std::printf("skipped the device: only root can make a device node of its own\n");
     const auto state = [&] {
         std::string seen;
         for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::System |
@@ -865,7 +867,14 @@ TEST_F(SettingsCommandTest, EverySignalThatEndsTheCommandLeavesEchoOn) {
         TerminalSession session(programCommand(kCommand), onTerminal());
         ASSERT_TRUE(session.waitFor("AccessPrefixA (7")) << session.shown();
         ASSERT_TRUE(session.waitForEchoOff()) << session.shown();
-        session.signal(signal);
+        if (!session.signal(signal)) {
+            // qemu-user keeps the highest real-time signals for itself.
+            std::printf("skipped signal %d: the system will not send it here (%s)\n", signal,
+                        std::strerror(errno));
+            session.signal(SIGKILL);
+            session.waitForSignalledEnd();
+            continue;
+        }
         EXPECT_EQ(session.waitForSignalledEnd(), signal);
         EXPECT_TRUE(session.echoIsOn()) << "the command ended with echo off";
     }

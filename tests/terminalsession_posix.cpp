@@ -81,8 +81,8 @@ bool TerminalSession::waitForEchoOff() {
     return false;
 }
 
-void TerminalSession::signal(int signal) {
-    EXPECT_EQ(kill(child_, signal), 0) << std::strerror(errno);
+bool TerminalSession::signal(int signal) {
+    return kill(child_, signal) == 0;
 }
 
 int TerminalSession::finish() {
@@ -147,7 +147,15 @@ void TerminalSession::runShell(char** argv, char** envp) {
 // The exit code, or -1 for a signal; with `exitCode` false the signal, or 0.
 int TerminalSession::waitForEnd(bool exitCode) {
     int status = 0;
-    waitpid(child_, &status, 0);
+    while (waitpid(child_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline_) {
+            ADD_FAILURE() << "the program did not end in time";
+            kill(child_, SIGKILL);
+            waitpid(child_, &status, 0);
+            break;
+        }
+        readSome();
+    }
     child_ = -1;
     if (!exitCode)
         return WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -39,14 +39,16 @@ public:
     void type(const std::string& text);
     // Waits until the terminal's echo is off, as the program sets it.
     bool waitForEchoOff();
-    // Sends `signal` to the program; not under a shell.
-    void signal(int signal);
+    // Sends `signal` to the program; not under a shell. False, with errno
+    // set, when the system refuses to send it.
+    bool signal(int signal);
 
     // Reads the rest, then waits for the program's end; its exit code, or -1
     // when a signal ended it.
     int finish();
     // Waits for the program's end without closing the terminal, which then
     // still shows the modes the program left; the signal that ended it, or 0.
+    // A program that has not ended when the time is up is killed.
     int waitForSignalledEnd();
     // Reads the rest and waits for the program's end, the terminal still open
     // with the modes the program left; its exit code. A program still waiting
