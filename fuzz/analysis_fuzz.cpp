@@ -26,24 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every input writes the page several times: a directory on tmpfs where there
-// is one keeps that cheap. Removed when the fuzzer exits.
-const fs::path& pageDirectory() {
-    static const fs::path directory = [] {
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "kervistest-analysis-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            fuzzFailure("cannot create the page directory", pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(pageDirectory(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return directory;
-}
-
 class RecordingDisplay : public PageDisplay {
 public:
     void navigate(const PageAddress& page, const std::string&) override {
@@ -92,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view code(reinterpret_cast<const char*>(data), size);
     const QuestionBank& bank = QuestionBank::builtIn();
     RecordingDisplay display;
-    PageFile file(pageDirectory());
+    PageFile file(fuzzWorkFolder("analysis"));
     file.setDisplay(&display);
     ReportPage page(file);
     // A line left over from an earlier writer: the analysis starts by clearing it.
@@ -125,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzExpect(countsInSteps, "the count did not rise one by one");
     fuzzExpect(shown == expected.correct, "the count is not the number of right groups");
     fuzzExpect(display.requests >= 1, "the page was never shown");
-    fuzzExpect(display.lastFile == pageDirectory() / PageFile::kFileName,
+    fuzzExpect(display.lastFile == fuzzWorkFolder("analysis") / PageFile::kFileName,
                "the page shown is not the page written");
     fuzzExpect(page.lines().empty() || page.lines().front() != "stale",
                "the page kept a line of its earlier writer");
@@ -136,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzExpect(!written.empty(), "the failing group left no question line");
         written.pop_back();
     }
-    fuzzExpect(fileBytes(pageDirectory() / PageFile::kFileName) == pageFileBytes(written),
+    fuzzExpect(fileBytes(fuzzWorkFolder("analysis") / PageFile::kFileName) ==
+                   pageFileBytes(written),
                "the page file does not hold the last page written");
     return 0;
 }

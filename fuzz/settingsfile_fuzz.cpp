@@ -49,22 +49,6 @@ const std::string kHashB =
 const std::string kHashM =
     "$argon2id$v=19$m=65536,t=2,p=1$" + std::string(22, 'M') + "$" + std::string(43, 'm');
 
-const fs::path& workFolder() {
-    static const fs::path folder = [] {
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "kervistest-settingsfile-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            fuzzFailure("cannot create the work folder", pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(workFolder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
 void putBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -142,7 +126,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     static unsigned long run = 0;
-    const fs::path folder = workFolder() / std::to_string(++run);
+    const fs::path folder = fuzzWorkFolder("settingsfile") / std::to_string(++run);
     fs::create_directory(folder);
 
     const DeploymentSettings read = programReading(folder / "as-is", text);

@@ -394,8 +394,9 @@ class Setup:
         checks.check(f"the program ends with status 0 (it gave {status})", status == 0)
 
     def planted_page(self):
-        # A tester.html that another user left in a folder both may write: it
-        # is not written, and the error box says so.
+        # A tester.html that another user left in a folder where no one else
+        # may make names now (the user's, writable by the user alone): it is
+        # not written, and the error box says so.
         if not self.can_plant("another user's tester.html"):
             return
         checks = self.checks
@@ -432,6 +433,31 @@ class Setup:
         checks.check("without an error box", hides_window("Kervistest"))
         self.end_program("closing the entry window ends the program")
         self.program_dir.chmod(0o755)
+
+    def planted_page_in_open_folder(self):
+        # Another user's tester.html in a folder where everyone may make names
+        # (Wine reads the access list from the folder's mode): the page goes
+        # into the user's profile folder instead, without an error box, and
+        # that file stays as it was.
+        if not self.can_plant("another user's tester.html in a folder everyone may write"):
+            return
+        checks = self.checks
+        open_folder = self.work / "shared-open"
+        open_folder.mkdir(parents=True)
+        open_folder.chmod(0o1777)
+        planted = open_folder / "tester.html"
+        planted.write_bytes(b"planted\r\n")
+        os.chown(planted, ANOTHER_USER, ANOTHER_USER)
+        (self.profile / "tester.html").unlink(missing_ok=True)
+        self.start_program(open_folder, self.log("planted-open.log"))
+        checks.wait_for(120, 'in a folder everyone may write, the program shows "Вход"',
+                        lambda: shows_window("Вход"))
+        checks.wait_for(30, "and writes tester.html into %USERPROFILE%",
+                        lambda: is_introduction(self.profile / "tester.html"))
+        checks.check("without an error box", hides_window("Kervistest"))
+        self.end_program("closing the entry window ends the program")
+        checks.check("and leaves the other user's file as it was",
+                     planted.read_bytes() == b"planted\r\n")
 
     def settings_files(self):
         checks = self.checks
@@ -572,7 +598,8 @@ def main():
     checks = Checks()
     setup = Setup(arguments, checks)
     parts = [setup.prepare, setup.install, setup.version_and_help, setup.whole_test,
-             setup.planted_page, setup.own_folder, setup.settings_files, setup.planted_settings,
+             setup.planted_page, setup.own_folder, setup.planted_page_in_open_folder,
+             setup.settings_files, setup.planted_settings,
              setup.system_settings_and_start_menu, setup.uninstall]
     try:
         for part in parts:

@@ -7,6 +7,7 @@
 #include "desktop/widgets/pageview.h"
 #include "desktop/widgets/testwindow.h"
 #include "environmentvalue_posix.h"
+#include "filebytes.h"
 #include "otheruser_posix.h"
 #include "rules/bank/questionbank.h"
 #include "rules/common/cp1251.h"
@@ -31,15 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void putBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class PageFileUiTest : public UiFixture {
 protected:

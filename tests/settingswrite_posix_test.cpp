@@ -2,6 +2,7 @@
 // The settings command's write where only a POSIX system can show the fault:
 // devices, FIFOs and sockets under the name, links of another user, file
 // modes whatever the umask, and the file-size limit.
+#include "filebytes.h"
 #include "otheruser_posix.h"
 #include "rules/common/kervistesterror.h"
 #include "system/pagefile/filesizesignal.h"
@@ -30,11 +31,6 @@ using settingswrite::Place;
 using settingswrite::Readers;
 
 namespace {
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned modeOf(const fs::path& path) {
     struct stat status {};

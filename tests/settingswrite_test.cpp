@@ -5,6 +5,7 @@
 // words of each answer. What only POSIX can show is in
 // tests/settingswrite_posix_test.cpp; the command itself in
 // tests/settingscommand_test.cpp.
+#include "filebytes.h"
 #include "rules/common/kervistesterror.h"
 #include "system/settingsfile/settingswrite_system.h"
 #include "tempfolder.h"
@@ -25,15 +26,6 @@ using settingswrite::Place;
 using settingswrite::Readers;
 
 namespace {
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void putBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Every name in `folder` and below, relative to it.
 std::vector<std::string> entriesOf(const fs::path& folder) {

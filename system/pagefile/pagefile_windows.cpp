@@ -23,6 +23,7 @@
 #include "system/windows/widetext.h"
 #include "system/windows/windowserror.h"
 #include "system/windows/windowshandle.h"
+#include "system/windows/windowspath.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,30 +73,14 @@ bool hasOtherNames(HANDLE handle) {
            information.nNumberOfLinks > 1;
 }
 
-// The folder that holds the file `handle` opened; empty when the system does
-// not say.
-std::filesystem::path folderOf(HANDLE handle) {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
-        if (length == 0)
-            return {};
-        if (length < name.size()) {
-            name.resize(length);
-            return std::filesystem::path(name).parent_path();
-        }
-        name.resize(length);
-    }
-}
-
 // A file with a second name where others may make names: that name could be
 // theirs, made to lead the page onto a file of the user's elsewhere. Anyone
 // may give a second name to a file they can write.
 bool mayHaveAPlantedName(HANDLE handle) {
     if (!hasOtherNames(handle))
         return false;
-    const std::filesystem::path folder = folderOf(handle);
+    // The folder that holds it; empty when the system does not say.
+    const std::filesystem::path folder = windowspath::finalPathOf(handle).parent_path();
     return folder.empty() || windowsowner::othersMayMakeNames(folder);
 }
 

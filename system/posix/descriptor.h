@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A file descriptor, closed on every way out. Only the _posix sources include
-// it.
+// A file descriptor, closed on every way out, and what is read through one.
+// Only the _posix sources include it.
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <unistd.h>
@@ -37,5 +40,22 @@ public:
 private:
     int fd_;
 };
+
+// Everything `fd` reads until its end; nothing on a read error (errno says
+// which).
+inline std::optional<std::string> readAll(int fd) {
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 } // namespace posix

@@ -74,21 +74,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readAll(int fd) {
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // A name of its own beside `name`, hidden, which no one else would choose.
 std::string stagedName(const std::string& name) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -166,7 +151,7 @@ Place::Place(const std::filesystem::path& file) : state_(std::make_unique<State>
         const Descriptor opened(ownlinks::reopen(looked, O_RDONLY));
         std::optional<std::string> bytes;
         if (opened.get() >= 0)
-            bytes = readAll(opened.get());
+            bytes = posix::readAll(opened.get());
         if (!bytes) {
             found.kind = Found::Kind::Failed;
             found.failure = failureOf(errno);

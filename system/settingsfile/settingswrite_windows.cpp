@@ -9,6 +9,7 @@
 #include "system/pagefile/windowsowner.h"
 #include "system/windows/windowserror.h"
 #include "system/windows/windowshandle.h"
+#include "system/windows/windowspath.h"
 
 #include <algorithm>
 #include <random>
@@ -64,28 +65,6 @@ Handle openHandle(const std::filesystem::path& path, DWORD access, DWORD sharing
 Handle holdFolder(const std::filesystem::path& folder) {
     return openHandle(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-}
-
-// The path of what `handle` opened, every reparse point on the way resolved,
-// without the "\\?\" that the system puts in front; empty when not told.
-std::filesystem::path finalPathOf(HANDLE handle) {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
-        if (length == 0)
-            return {};
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(length);
-    }
-    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
-        return L"\\\\" + name.substr(8);
-    if (name.rfind(L"\\\\?\\", 0) == 0)
-        return name.substr(4);
-    return name;
 }
 
 bool isFolder(const std::filesystem::path& path) {
@@ -173,7 +152,7 @@ Place::Place(const std::filesystem::path& file) : state_(std::make_unique<State>
         looked =
             openHandle(state.file, lookOnly, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
         const std::filesystem::path target =
-            looked ? finalPathOf(looked.get()) : std::filesystem::path();
+            looked ? windowspath::finalPathOf(looked.get()) : std::filesystem::path();
         if (target.empty()) {
             found.kind = Found::Kind::Failed;
             found.failure = failureOf(::GetLastError());
