@@ -72,6 +72,8 @@ const EditCase kCases[] = {
      {true, "\r\n"}},
     {"a byte-order mark in front", "\xEF\xBB\xBF[General]\nA=1\n",
      "\xEF\xBB\xBF[General]\nA=1\nCuratorTools=true\nMasterCode=\"$h$\"\n"},
+    {"a form feed before \"[General]\" makes it no section", "[s]\nA=1\n\f[General]\n",
+     "[s]\nA=1\n\f[General]\n\n[General]\nCuratorTools=true\nMasterCode=\"$h$\"\n"},
     {"an empty value", "[General]\nCuratorTools=\n",
      "[General]\nCuratorTools=true\nMasterCode=\"$h$\"\n"},
 };

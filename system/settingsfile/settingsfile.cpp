@@ -44,13 +44,18 @@ bool readsAsEdited(const std::filesystem::path& original, const std::filesystem:
         if (after.value(setting.key()) != QVariant(setting.value()))
             return false;
     }
-    const QStringList kept = before.allKeys();
+    // Every other key as it was, one that QSettings lists but cannot look up
+    // (a key that ends in "/", say) too.
+    const auto others = [&](QStringList keys) {
+        keys.removeIf(isSet);
+        keys.sort();
+        return keys;
+    };
+    const QStringList kept = others(before.allKeys());
+    if (kept != others(after.allKeys()))
+        return false;
     for (const QString& key : kept) {
-        if (!isSet(key) && (!after.contains(key) || after.value(key) != before.value(key)))
-            return false;
-    }
-    for (const QString& key : after.allKeys()) {
-        if (!isSet(key) && !before.contains(key))
+        if (after.contains(key) != before.contains(key) || after.value(key) != before.value(key))
             return false;
     }
     return true;

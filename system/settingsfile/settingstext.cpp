@@ -11,8 +11,16 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// What a key and a section's name are trimmed of.
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// What QSettings passes over before a line: blanks and line ends, but no
+// other white space, so that a line that begins with a form feed is no
+// section.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool isLineEnd(char c) {
@@ -53,7 +61,7 @@ struct LogicalLine {
 std::optional<LogicalLine> nextLine(std::string_view text, std::size_t& position) {
     LogicalLine line;
     std::size_t start = position;
-    while (start < text.size() && isSpace(text[start]))
+    while (start < text.size() && isBlank(text[start]))
         ++start;
     bool inQuotes = false;
     std::size_t i = start;
@@ -85,7 +93,7 @@ std::optional<LogicalLine> nextLine(std::string_view text, std::size_t& position
                 // A comment of its own: passed over to the next line.
                 while (i < text.size() && !isLineEnd(text[i]))
                     ++i;
-                while (i < text.size() && isSpace(text[i]))
+                while (i < text.size() && isBlank(text[i]))
                     ++i;
                 start = i;
             } else if (!inQuotes) {
