@@ -22,6 +22,24 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Installs what is missing of PACKAGE... without starting a service any of
+# them brings (Debian's nginx starts its own on port 80 when installed): the
+# packages' scripts are told that no service may start, unless the system
+# already says what may.
+install_missing_packages_without_services() {
+    local policy=/usr/sbin/policy-rc.d sudo="" status=0
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ -e "$policy" ]; then
+        install_missing_packages "$@"
+        return
+    fi
+    printf '#!/bin/sh\n# Left by kervistest while it installs packages.\nexit 101\n' |
+        $sudo tee "$policy" >/dev/null && $sudo chmod 755 "$policy" || return 1
+    install_missing_packages "$@" || status=$?
+    $sudo rm -f "$policy"
+    return "$status"
+}
+
 # Starts a virtual X display (Xvfb, SIZE such as 1024x768) on a number that no
 # other display holds, and exports DISPLAY once it takes connections. Its
 # process id is left in virtual_display_pid for the caller's exit trap; Xvfb's
